@@ -1,0 +1,28 @@
+// The GLUT handlers: frames and keys.
+#include "handlers.h"
+
+#include <cstdlib>
+
+#include <GL/glut.h>
+
+#include "frame.h"
+
+namespace {
+
+const unsigned char ESCAPE_KEY = 27;
+
+}  // namespace
+
+void displayFrame() {
+    drawFrameContents();
+    glutSwapBuffers();
+}
+
+void handleKey(unsigned char key, int, int) {
+    if (key != ESCAPE_KEY) {
+        return;
+    }
+    freeModelArrays(modelA);
+    freeModelArrays(modelB);
+    std::exit(0);
+}

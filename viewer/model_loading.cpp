@@ -1,0 +1,56 @@
+// Model import into a slot, then one texture per material bitmap.
+#include "model_loading.h"
+
+#include <cassert>
+#include <cstdio>
+#include <cstdlib>
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include "bitmap_loader.h"
+#include "model_importer.h"
+
+void uploadBitmapTexture(uint32_t* textureIds, const char* fileName, int32_t slot) {
+    assert(slot >= 0 && slot < TEXTURE_SLOTS);
+    if (fileName == nullptr) {
+        return;
+    }
+    BitmapImage* image = auxDIBImageLoadA(fileName);
+    if (image == nullptr) {
+        // Nothing is drawn without every texture: the start-up ends here, with a reason.
+        std::fprintf(stderr, "Unable to load the bitmap file: %s\n", fileName);
+        std::exit(1);
+    }
+    glGenTextures(1, &textureIds[slot]);
+    // The loader's rows are tightly packed three-byte pixels.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D, textureIds[slot]);
+    // GLU scales sides that are not powers of two and builds every mipmap level.
+    gluBuild2DMipmaps(GL_TEXTURE_2D, 3, image->width, image->height, GL_RGB, GL_UNSIGNED_BYTE,
+                      image->data);
+    // Plain linear filters: only the base level is ever sampled.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    std::free(image->data);
+    std::free(image);
+}
+
+void loadModel(Model& model, const char* fileName) {
+    {
+        ModelImporter importer;
+        // A failed import leaves the model as it was; the textures follow from what it holds.
+        importer.importFile(model, fileName);
+    }
+    for (uint32_t& id : model.textureIds) {
+        id = 0;
+    }
+    // Materials from index TEXTURE_SLOTS on have no slot: they get no texture, their bitmap
+    // is not read, and the import has already cleared their objects' hasTexture.
+    for (int32_t i = 0; i < model.materialCount && i < TEXTURE_SLOTS; ++i) {
+        const Material& material = model.materials[static_cast<size_t>(i)];
+        if (material.bitmapFile[0] != '\0') {
+            uploadBitmapTexture(model.textureIds, material.bitmapFile, i);
+        }
+    }
+}

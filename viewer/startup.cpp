@@ -1,0 +1,33 @@
+// The viewer's start-up: window, GL state, the two models, the handlers.
+#include <GL/glut.h>
+
+#include "frame.h"
+#include "handlers.h"
+#include "model_loading.h"
+#include "startup.h"
+
+namespace {
+
+const int WINDOW_WIDTH = 700;
+const int WINDOW_HEIGHT = 500;
+const char WINDOW_TITLE[] = "Displaying 3DS files with GLUT.";
+
+}  // namespace
+
+void runViewer(int* argc, char** argv) {
+    glutInit(argc, argv);
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    glutInitWindowPosition(0, 0);
+    glutInitWindowSize(WINDOW_WIDTH, WINDOW_HEIGHT);
+    glutCreateWindow(WINDOW_TITLE);
+    initGlState();
+    // After the window: the textures are made in its rendering context.
+    loadModel(modelA, "bed29.3ds");
+    loadModel(modelB, "Banana.3ds");
+    glutDisplayFunc(displayFrame);
+    glutReshapeFunc(resizeView);
+    glutKeyboardFunc(handleKey);
+    // Also the idle handler: frames follow one another without pause.
+    glutIdleFunc(displayFrame);
+    glutMainLoop();
+}
