@@ -1,0 +1,39 @@
+// The walker skeleton shared by the three chunk walkers. Internal to the importer.
+#pragma once
+
+#include "model_importer.h"
+
+// Reads the children of `parent` until its tally reaches its length or the file ends,
+// handing each child to `handle` and adding what the child consumed to the parent.
+// `firstChild`, when given, is a child whose header the caller has already read; it is
+// handled first instead of reading a header. With `printProgress`, a line is printed
+// before every tenth child, counting the children of this call from 0.
+template <typename Handler>
+void ModelImporter::walkChildren(ChunkHeader& parent, const ChunkHeader* firstChild, bool printProgress,
+                                 Handler&& handle) {
+    if (depth_ >= MAX_CHUNK_DEPTH) {
+        skipRest(parent);
+        return;
+    }
+    ++depth_;
+    ChunkHeader child;
+    ChunkHeader* const parentRecord = current;
+    current = &child;
+    int32_t counter = 0;
+    while (!ended_ && parent.consumed < parent.length) {
+        if (printProgress) {
+            if (counter % 10 == 0) say("Reading 3DS chunck(%d)...\n", counter);
+            ++counter;
+        }
+        if (firstChild) {
+            child = *firstChild;
+            firstChild = nullptr;
+        } else {
+            readHeader(child);
+        }
+        handle(child);
+        addConsumed(parent, child.consumed);
+    }
+    current = parentRecord;
+    --depth_;
+}

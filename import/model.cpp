@@ -1,0 +1,17 @@
+#include "model.h"
+
+#include <cstddef>
+
+void freeModelArrays(Model& model) {
+    for (int32_t i = 0; i < model.objectCount && static_cast<size_t>(i) < model.objects.size(); ++i) {
+        MeshObject& object = model.objects[static_cast<size_t>(i)];
+        delete[] object.faces;
+        delete[] object.normals;
+        delete[] object.positions;
+        delete[] object.texCoords;
+        object.faces = nullptr;
+        object.normals = nullptr;
+        object.positions = nullptr;
+        object.texCoords = nullptr;
+    }
+}

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds and runs every test suite: the release build, then the sanitizer build
+# (address + undefined behaviour), then the extra suites in scripts/test.d/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$jobs"
+ctest --preset release -j "$jobs"
+
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$jobs"
+ctest --preset asan -j "$jobs"
+
+shopt -s nullglob
+for suite in scripts/test.d/*.sh; do
+  echo "== $suite"
+  bash "$suite"
+done
