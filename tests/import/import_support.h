@@ -1,0 +1,41 @@
+// Fixtures for the importer's tests: chunk trees built in code, imported from a temporary
+// file with the import's messages captured.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chunk_ids.h"
+#include "chunk_writer.h"
+#include "model_importer.h"
+
+struct Imported {
+    bool ok = false;
+    std::string out;  // what the import printed
+    Model model;
+    SafetyReport report;
+    Imported() = default;
+    Imported(const Imported&) = delete;
+    Imported& operator=(const Imported&) = delete;
+    ~Imported() { freeModelArrays(model); }
+};
+
+// Writes `bytes` to a temporary file named `name` and imports it. Every model it returns
+// has been checked to be safe to draw.
+std::unique_ptr<Imported> importBytes(const std::vector<uint8_t>& bytes, const std::string& name = "model.3ds");
+
+// A file: PRIMARY { body }.
+std::vector<uint8_t> primaryFile(const std::function<void(ChunkWriter&)>& body);
+// A file: PRIMARY { EDITOR_BLOCK { mesh version, body } }.
+std::vector<uint8_t> editorFile(const std::function<void(ChunkWriter&)>& body);
+
+// Chunk helpers written into an open writer.
+void versionChunk(ChunkWriter& w, uint16_t id, uint32_t value);
+void materialBlock(ChunkWriter& w, const std::string& name, const std::string& bitmap = "");
+// NAMED_OBJECT { name, TRIANGLE_MESH { VERTEX_LIST, FACE_LIST { faces, [FACE_MATERIAL] } } }
+// with positions as stored in the file.
+void meshObject(ChunkWriter& w, const std::string& name, const std::vector<float>& positions,
+                const std::vector<uint16_t>& faces, const std::string& material = "");

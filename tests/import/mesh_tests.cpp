@@ -1,0 +1,230 @@
+// Named objects and mesh chunks: names, axes, faces, texture coordinates, material links.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+
+#include "import_support.h"
+
+namespace {
+
+TEST(MeshChunks, ObjectFieldsFromTheirChunks) {
+    auto bytes = editorFile([](ChunkWriter& w) {
+        w.begin(NAMED_OBJECT);
+        w.cstr("Box");
+        w.begin(TRIANGLE_MESH);
+        w.begin(VERTEX_LIST);
+        w.u16(2);
+        for (float f : {1.f, 2.f, 3.f, -4.f, 5.5f, 0.f}) w.f32(f);
+        w.end();
+        w.begin(TEXCOORD_LIST);
+        w.u16(2);
+        for (float f : {0.25f, 0.75f, -1.f, 2.f}) w.f32(f);
+        w.end();
+        w.begin(FACE_LIST);
+        w.u16(1);
+        for (uint16_t v : std::initializer_list<uint16_t>{1, 0, 1, 0xFFFF}) w.u16(v);  // flags have no effect
+        w.end();
+        w.end();
+        w.end();
+    });
+    auto r = importBytes(bytes);
+    ASSERT_EQ(r->model.objectCount, 1);
+    const MeshObject& o = r->model.objects[0];
+    EXPECT_STREQ(o.name, "Box");
+    ASSERT_EQ(o.vertexCount, 2);
+    // Stored (x, y, z) is held as (x, z, -y).
+    EXPECT_EQ(o.positions[0].x, 1.f);
+    EXPECT_EQ(o.positions[0].y, 3.f);
+    EXPECT_EQ(o.positions[0].z, -2.f);
+    EXPECT_EQ(o.positions[1].x, -4.f);
+    EXPECT_EQ(o.positions[1].y, 0.f);
+    EXPECT_EQ(o.positions[1].z, -5.5f);
+    ASSERT_EQ(o.texCoordCount, 2);
+    EXPECT_EQ(o.texCoords[0].u, 0.25f);
+    EXPECT_EQ(o.texCoords[0].v, 0.75f);
+    EXPECT_EQ(o.texCoords[1].u, -1.f);
+    ASSERT_EQ(o.faceCount, 1);
+    EXPECT_EQ(o.faces[0].vertex[0], 1);
+    EXPECT_EQ(o.faces[0].vertex[1], 0);
+    EXPECT_EQ(o.faces[0].vertex[2], 1);
+    EXPECT_EQ(o.materialIndex, 0);
+    EXPECT_FALSE(o.hasTexture);
+}
+
+TEST(MeshChunks, ObjectWithoutMeshKeepsZeroCountsAndNoArrays) {
+    auto bytes = editorFile([](ChunkWriter& w) {
+        w.begin(NAMED_OBJECT);
+        w.cstr("Lamp");
+        w.chunk(0x4600, {1, 2, 3, 4});  // a light, not a mesh
+        w.end();
+    });
+    auto r = importBytes(bytes);
+    ASSERT_EQ(r->model.objectCount, 1);
+    const MeshObject& o = r->model.objects[0];
+    EXPECT_EQ(o.vertexCount + o.faceCount + o.texCoordCount, 0);
+    EXPECT_EQ(o.positions, nullptr);
+    EXPECT_EQ(o.faces, nullptr);
+    EXPECT_EQ(o.texCoords, nullptr);
+    EXPECT_NE(o.normals, nullptr);  // every object gets a (here empty) normals array
+}
+
+TEST(MeshChunks, HighFaceIndicesStayPositive) {
+    std::vector<float> positions(3 * 40000, 0.f);
+    positions[3 * 39999] = 1.f;
+    positions[3 * 32768 + 1] = 1.f;
+    auto bytes = editorFile([&](ChunkWriter& w) { meshObject(w, "Big", positions, {0, 39999, 32768}); });
+    auto r = importBytes(bytes);
+    const MeshObject& o = r->model.objects[0];
+    ASSERT_EQ(o.faceCount, 1);
+    EXPECT_EQ(o.faces[0].vertex[1], 39999);
+    EXPECT_EQ(o.faces[0].vertex[2], 32768);
+}
+
+TEST(MeshChunks, FaceListNestedChunksAreMetAsSiblingsAndTalliesBalance) {
+    // FACE_LIST { 2 faces, FACE_MATERIAL, smoothing groups }, then a texture coordinate
+    // list after it inside the same mesh, then a second object: all read from the right place.
+    auto bytes = editorFile([](ChunkWriter& w) {
+        materialBlock(w, "Paint", "paint.bmp");
+        w.begin(NAMED_OBJECT);
+        w.cstr("Quad");
+        w.begin(TRIANGLE_MESH);
+        w.begin(VERTEX_LIST);
+        w.u16(4);
+        for (int i = 0; i < 12; ++i) w.f32(static_cast<float>(i % 5));
+        w.end();
+        w.begin(FACE_LIST);
+        w.u16(2);
+        for (uint16_t v : std::initializer_list<uint16_t>{0, 1, 2, 0, 0, 2, 3, 0}) w.u16(v);
+        w.begin(FACE_MATERIAL);
+        w.cstr("Paint");
+        w.u16(2);
+        w.u16(0);
+        w.u16(1);
+        w.end();
+        w.begin(0x4150);
+        w.u32(1);
+        w.u32(1);
+        w.end();
+        w.end();
+        w.begin(TEXCOORD_LIST);
+        w.u16(4);
+        for (int i = 0; i < 8; ++i) w.f32(0.5f);
+        w.end();
+        w.end();
+        w.end();
+        meshObject(w, "Next", {0, 0, 0}, {});
+    });
+    auto r = importBytes(bytes);
+    EXPECT_TRUE(r->ok);
+    ASSERT_EQ(r->model.objectCount, 2);
+    const MeshObject& o = r->model.objects[0];
+    EXPECT_EQ(o.faceCount, 2);
+    EXPECT_EQ(o.materialIndex, 0);
+    EXPECT_TRUE(o.hasTexture);
+    EXPECT_EQ(o.texCoordCount, 4);
+    EXPECT_STREQ(r->model.objects[1].name, "Next");
+}
+
+TEST(MeshChunks, MeshChunksOutsideTriangleMeshAndNestedMeshesFillTheSameObject) {
+    auto bytes = editorFile([](ChunkWriter& w) {
+        w.begin(NAMED_OBJECT);
+        w.cstr("Odd");
+        w.begin(VERTEX_LIST);  // directly in the object
+        w.u16(3);
+        for (float f : {0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 0.f, 1.f}) w.f32(f);
+        w.end();
+        w.begin(TRIANGLE_MESH);
+        w.begin(TRIANGLE_MESH);  // a mesh inside a mesh
+        w.begin(FACE_LIST);
+        w.u16(1);
+        for (uint16_t v : std::initializer_list<uint16_t>{0, 1, 2, 0}) w.u16(v);
+        w.end();
+        w.end();
+        w.begin(0x4160);  // local axes: skipped whole
+        for (int i = 0; i < 12; ++i) w.f32(1.f);
+        w.end();
+        w.end();
+        w.end();
+    });
+    auto r = importBytes(bytes);
+    const MeshObject& o = r->model.objects[0];
+    EXPECT_EQ(o.vertexCount, 3);
+    EXPECT_EQ(o.faceCount, 1);
+}
+
+TEST(MeshChunks, SecondListReplacesTheFirst) {
+    auto bytes = editorFile([](ChunkWriter& w) {
+        w.begin(NAMED_OBJECT);
+        w.cstr("Twice");
+        for (int n : {2, 1}) {
+            w.begin(VERTEX_LIST);
+            w.u16(static_cast<uint16_t>(n));
+            for (int i = 0; i < 3 * n; ++i) w.f32(static_cast<float>(n));
+            w.end();
+        }
+        w.end();
+    });
+    auto r = importBytes(bytes);  // the first array is released: the leak checker watches
+    const MeshObject& o = r->model.objects[0];
+    ASSERT_EQ(o.vertexCount, 1);
+    EXPECT_EQ(o.positions[0].x, 1.f);
+}
+
+struct GroupCase {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> materialsBefore;  // name, bitmap
+    std::vector<std::string> groups;
+    std::vector<std::pair<std::string, std::string>> materialsAfter;
+    int32_t index;
+    bool textured;
+};
+
+class MaterialGroup : public ::testing::TestWithParam<GroupCase> {};
+
+TEST_P(MaterialGroup, LinksTheObjectToItsMaterial) {
+    const GroupCase& c = GetParam();
+    auto bytes = editorFile([&](ChunkWriter& w) {
+        for (auto& m : c.materialsBefore) materialBlock(w, m.first, m.second);
+        w.begin(NAMED_OBJECT);
+        w.cstr("O");
+        w.begin(TRIANGLE_MESH);
+        w.begin(FACE_LIST);
+        w.u16(0);
+        for (const std::string& g : c.groups) {
+            w.begin(FACE_MATERIAL);
+            w.cstr(g);
+            w.u16(0);
+            w.end();
+        }
+        w.end();
+        w.end();
+        w.end();
+        for (auto& m : c.materialsAfter) materialBlock(w, m.first, m.second);
+    });
+    auto r = importBytes(bytes);
+    ASSERT_EQ(r->model.objectCount, 1);
+    EXPECT_EQ(r->model.objects[0].materialIndex, c.index);
+    EXPECT_EQ(r->model.objects[0].hasTexture, c.textured);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lookup, MaterialGroup,
+    ::testing::Values(
+        GroupCase{"second of two", {{"A", ""}, {"B", ""}}, {"B"}, {}, 1, false},
+        GroupCase{"case counts", {{"A", ""}, {"Bark", ""}}, {"bark"}, {}, -1, false},
+        GroupCase{"first of equal names", {{"X", ""}, {"X", "x.bmp"}}, {"X"}, {}, 0, false},
+        GroupCase{"bitmap sets texture", {{"X", "x.bmp"}}, {"X"}, {}, 0, true},
+        GroupCase{"no material yet keeps 0", {}, {"Later"}, {{"Later", "l.bmp"}}, 0, false},
+        GroupCase{"later material is not found", {{"A", ""}}, {"Later"}, {{"Later", ""}}, -1, false},
+        GroupCase{"last group decides, texture stays", {{"T", "t.bmp"}, {"P", ""}}, {"T", "P"}, {}, 1, true},
+        // The texture flag set by the first group would point at no material: cleared.
+        GroupCase{"texture without material is cleared", {{"T", "t.bmp"}}, {"T", "Gone"}, {}, -1, false}),
+    [](const ::testing::TestParamInfo<GroupCase>& param) {
+        std::string name = param.param.what;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
+
+}  // namespace
