@@ -1,0 +1,111 @@
+#include "snapshot_render.h"
+
+#include <cstdio>
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include "frame.h"
+#include "model_framing.h"
+#include "model_importer.h"
+#include "texture_files.h"
+
+namespace {
+
+// The same texture object the viewer makes from a loaded bitmap.
+uint32_t uploadTexture(const TextureImage& image) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D, name);
+    gluBuild2DMipmaps(GL_TEXTURE_2D, 3, image.width, image.height, GL_RGB, GL_UNSIGNED_BYTE,
+                      image.rgb.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    return name;
+}
+
+void drawUntextured(Model& model, int32_t materialIndex) {
+    for (MeshObject& object : model.objects) {
+        if (object.materialIndex == materialIndex) {
+            object.hasTexture = false;
+        }
+    }
+}
+
+}  // namespace
+
+void uploadSnapshotTextures(Model& model, const std::string& directory) {
+    for (uint32_t& id : model.textureIds) {
+        id = 0;
+    }
+    for (int32_t i = 0; i < model.materialCount && i < TEXTURE_SLOTS; ++i) {
+        const Material& material = model.materials[static_cast<size_t>(i)];
+        if (material.bitmapFile[0] == '\0') {
+            continue;
+        }
+        const std::string path = findTextureFile(directory, material.bitmapFile);
+        TextureImage image;
+        std::string error = "no such file";
+        if (!path.empty() && loadTextureFile(path, image, error)) {
+            model.textureIds[i] = uploadTexture(image);
+            continue;
+        }
+        std::fprintf(stderr, "3ds-snapshot: warning: texture %s of material %s in %s: %s; drawn untextured\n",
+                     material.bitmapFile, material.name, directory.c_str(), error.c_str());
+        drawUntextured(model, i);
+    }
+}
+
+bool loadSnapshotModel(Model& model, const std::string& path, std::string& error) {
+    ModelImporter importer;
+    importer.setLog(nullptr);
+    const bool complete = importer.importFile(model, path.c_str());
+    if (!complete && model.objectCount == 0 && model.materialCount == 0) {
+        error = "cannot be opened or is not a 3DS file";
+        return false;
+    }
+    if (!complete) {
+        std::fprintf(stderr, "3ds-snapshot: warning: %s ends inside a chunk; drawing what was read\n",
+                     path.c_str());
+    }
+    uploadSnapshotTextures(model, directoryOf(path));
+    return true;
+}
+
+void drawSceneFrame(uint64_t frame) {
+    resizeView(SCENE_WIDTH, SCENE_HEIGHT);
+    // Frame N sees the state that frame N - 1 leaves (modelview, current texture coordinate
+    // and colour, texture binding), so that frame is drawn first and then drawn over.
+    if (frame > 0) {
+        prepareFrame(frame - 1);
+        drawFrameContents();
+    } else {
+        prepareFrame(0);
+    }
+    drawFrameContents();
+}
+
+bool drawModelPicture(const Model& model, int width, int height, double yaw) {
+    const double aspect = double(width) / double(height);
+    const ModelFraming f = frameModel(model, aspect);
+    if (!f.hasGeometry) {
+        return false;
+    }
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(f.fieldOfView, aspect, f.nearPlane, f.farPlane);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Under the identity, as on the viewer's first frame: the lights stand beside the eye,
+    // so every model is lit from the front whatever its size.
+    applyLighting();
+    gluLookAt(f.eye[0], f.eye[1], f.eye[2], f.center[0], f.center[1], f.center[2], 0.0, 1.0, 0.0);
+    glTranslated(f.center[0], f.center[1], f.center[2]);
+    glRotated(yaw, 0.0, 1.0, 0.0);
+    glTranslated(-f.center[0], -f.center[1], -f.center[2]);
+    renderModel(model);
+    return true;
+}
