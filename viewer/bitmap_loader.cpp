@@ -17,13 +17,13 @@
 
 namespace {
 
-// Sides above 32768 or more than 2^28 pixels (768 MiB of RGB) are refused; with these caps no
-// size computed below can overflow 64 bits, and the output size fits a 32-bit signed range
-// times three.
+// Sides above 32768 or more than 2^28 pixels (768 MiB of RGB output) are refused. Within these
+// caps no row stride or image size computed below comes near overflowing 64 bits.
 constexpr int64_t MAX_SIDE = 32768;
 constexpr uint64_t MAX_PIXELS = uint64_t(1) << 28;
-// A texture file larger than this is not read at all.
-constexpr size_t MAX_FILE_BYTES = size_t(1) << 30;
+// Files larger than the biggest image the caps admit (2^28 pixels of 4 bytes, 1 GiB) plus
+// 1 MiB for headers, palette and gaps are not read at all.
+constexpr size_t MAX_FILE_BYTES = size_t(4) * MAX_PIXELS + (size_t(1) << 20);
 
 constexpr size_t FILE_HEADER_BYTES = 14;
 constexpr uint32_t CORE_HEADER_BYTES = 12;  // OS/2 1.x: u16 width, u16 height, u16 planes, u16 bits
@@ -195,8 +195,8 @@ void decodeRow(const Layout& L, const unsigned char* src, unsigned char* dst) {
     const size_t w = size_t(L.width);
     for (size_t x = 0; x < w; ++x, dst += 3) {
         switch (L.bits) {
-        case 1: paletteColour(L, (src[x >> 3] >> (7 - (x & 7))) & 1u, dst); break;
-        case 4: paletteColour(L, (src[x >> 1] >> ((x & 1) ? 0 : 4)) & 15u, dst); break;
+        case 1: paletteColour(L, (uint32_t(src[x >> 3]) >> (7 - (x & 7))) & 1u, dst); break;
+        case 4: paletteColour(L, (uint32_t(src[x >> 1]) >> ((x & 1) ? 0 : 4)) & 15u, dst); break;
         case 8: paletteColour(L, src[x], dst); break;
         case 24:
             dst[0] = src[3 * x + 2];
