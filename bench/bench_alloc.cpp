@@ -1,0 +1,176 @@
+// Counts the heap allocations of one import per file and sets them against the file's
+// chunks and the model's arrays. An import that allocated per chunk would show allocations
+// growing with the chunk count; one that allocates per array stays at the array count plus
+// the normals' working array of each object, the growth of the two lists and a few fixed
+// blocks (the stdio buffer, the importer's records).
+//
+// Prints one line per file and a verdict line per check:
+//   RESULT <check> <value> <limit> PASS|MISS
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "alloc_hook.h"
+#include "chunk_ids.h"
+#include "inputs.h"
+#include "model_importer.h"
+
+namespace {
+
+// Fixed allowance per import: the FILE record and its buffer, the importer's chunk records,
+// and slack for the C library's own bookkeeping.
+constexpr uint64_t FIXED_BLOCKS = 16;
+
+uint64_t allocationsNow() {
+    const AllocCounts c = allocCounts();
+    return mallocHooked() ? c.mallocs : c.news;
+}
+
+uint32_t le16(const std::vector<uint8_t>& d, size_t at) { return static_cast<uint32_t>(d[at] | (d[at + 1] << 8)); }
+uint32_t le32(const std::vector<uint8_t>& d, size_t at) {
+    return le16(d, at) | (le16(d, at + 2) << 16);
+}
+
+// Counts the chunk headers that a walk of the file meets: every chunk, and the children of
+// the chunks that the importer walks into. Independent of the importer.
+uint64_t countChunks(const std::vector<uint8_t>& d, size_t begin, size_t end) {
+    uint64_t count = 0;
+    size_t at = begin;
+    while (at + 6 <= end) {
+        const uint32_t id = le16(d, at);
+        const uint32_t length = le32(d, at + 2);
+        if (length < 6 || length > end - at) break;
+        ++count;
+        size_t body = at + 6;
+        const size_t stop = at + length;
+        bool walk = true;
+        switch (id) {
+        case PRIMARY: case EDITOR_BLOCK: case TRIANGLE_MESH: case MATERIAL_BLOCK: case TEXTURE_MAP: case DIFFUSE_COLOR:
+            break;
+        case NAMED_OBJECT:
+            while (body < stop && d[body] != 0) ++body;
+            ++body;
+            break;
+        case FACE_LIST:
+            if (body + 2 <= stop) body += 2 + 8 * static_cast<size_t>(le16(d, body));
+            break;
+        default:
+            walk = false;
+        }
+        if (walk && body < stop) count += countChunks(d, body, stop);
+        at = stop;
+    }
+    return count;
+}
+
+std::vector<uint8_t> readFile(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return bytes;
+    bytes.resize(fileSize(path));
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+    std::fclose(f);
+    return bytes;
+}
+
+struct Count {
+    uint64_t chunks = 0;
+    uint64_t objects = 0;
+    uint64_t materials = 0;
+    uint64_t arrays = 0;       // non-null arrays of the model after the import
+    uint64_t allocations = 0;  // during importFile only
+    uint64_t allowed = 0;
+};
+
+uint64_t log2Ceil(uint64_t n) {
+    uint64_t bits = 0;
+    while ((uint64_t{1} << bits) < n) ++bits;
+    return bits;
+}
+
+Count measure(const std::string& path) {
+    Count c;
+    c.chunks = countChunks(readFile(path), 0, fileSize(path));
+    Model model;
+    ModelImporter importer;
+    importer.setLog(nullptr);
+    const uint64_t before = allocationsNow();
+    importer.importFile(model, path.c_str());
+    c.allocations = allocationsNow() - before;
+    c.objects = static_cast<uint64_t>(model.objectCount);
+    c.materials = static_cast<uint64_t>(model.materialCount);
+    for (const MeshObject& o : model.objects) {
+        for (const void* array : {static_cast<const void*>(o.positions), static_cast<const void*>(o.normals),
+                                  static_cast<const void*>(o.texCoords), static_cast<const void*>(o.faces)}) {
+            c.arrays += array != nullptr ? 1 : 0;
+        }
+    }
+    // Per object one working array for the face normals; per list one reallocation each time
+    // it doubles.
+    c.allowed = c.arrays + c.objects + log2Ceil(c.objects + 1) + log2Ceil(c.materials + 1) + FIXED_BLOCKS;
+    freeModelArrays(model);
+    return c;
+}
+
+bool verdict(const std::string& check, double value, double limit) {
+    const bool pass = value <= limit;
+    std::printf("RESULT %s %.4g %.4g %s\n", check.c_str(), value, limit, pass ? "PASS" : "MISS");
+    return pass;
+}
+
+}  // namespace
+
+int main() {
+    const std::string dir = makeTempDir();
+    std::vector<InputFile> files = dir.empty() ? std::vector<InputFile>{} : writeModelInputs(dir);
+    if (files.empty()) {
+        std::fprintf(stderr, "cannot write the benchmark inputs\n");
+        removeDir(dir);
+        return 1;
+    }
+    const std::string fewer = dir + "/skip0.3ds", more = dir + "/skip20000.3ds";
+    constexpr int extraChunks = 20000;
+    if (!writeBytes(fewer, skippedScene(0)) || !writeBytes(more, skippedScene(extraChunks))) {
+        std::fprintf(stderr, "cannot write the benchmark inputs\n");
+        removeDir(dir);
+        return 1;
+    }
+    const std::vector<InputFile> real = s3dDataFiles();
+    files.insert(files.end(), real.begin(), real.end());
+
+    std::printf("counting %s\n", mallocHooked() ? "malloc, calloc and realloc calls (operator new included)"
+                                                 : "operator new calls only");
+    std::printf("%-22s %10s %8s %8s %8s %8s %8s %12s\n", "file", "bytes", "chunks", "objects", "arrays", "allocs",
+                "allowed", "allocs/chunk");
+    bool ok = true;
+    uint64_t worstExcess = 0;
+    std::string worstFile;
+    for (const InputFile& f : files) {
+        const Count c = measure(f.path);
+        std::printf("%-22s %10llu %8llu %8llu %8llu %8llu %8llu %12.4f\n", f.name.c_str(),
+                    static_cast<unsigned long long>(f.bytes), static_cast<unsigned long long>(c.chunks),
+                    static_cast<unsigned long long>(c.objects), static_cast<unsigned long long>(c.arrays),
+                    static_cast<unsigned long long>(c.allocations), static_cast<unsigned long long>(c.allowed),
+                    c.chunks ? static_cast<double>(c.allocations) / static_cast<double>(c.chunks) : 0.0);
+        if (c.allocations > c.allowed && c.allocations - c.allowed > worstExcess) {
+            worstExcess = c.allocations - c.allowed;
+            worstFile = f.name;
+        }
+        ok = ok && c.allocations <= c.allowed;
+    }
+    if (!worstFile.empty()) std::printf("largest excess over the allowance: %s\n", worstFile.c_str());
+    ok = verdict("allocs_over_allowance_all_files", static_cast<double>(worstExcess), 0) && ok;
+
+    const Count a = measure(fewer), b = measure(more);
+    std::printf("skipped chunks: %llu chunks -> %llu allocations; %llu chunks -> %llu allocations\n",
+                static_cast<unsigned long long>(a.chunks), static_cast<unsigned long long>(a.allocations),
+                static_cast<unsigned long long>(b.chunks), static_cast<unsigned long long>(b.allocations));
+    const double perChunk = (static_cast<double>(b.allocations) - static_cast<double>(a.allocations)) /
+                            static_cast<double>(b.chunks - a.chunks);
+    ok = verdict("allocs_per_skipped_chunk", perChunk, 0) && ok;
+
+    removeDir(dir);
+    return ok ? 0 : 2;
+}

@@ -1,0 +1,126 @@
+// Import of whole files against the floor of reading the same file: one fread of the whole
+// file into freshly allocated memory. Also the fixed cost of one import of a tiny file
+// against opening, reading and closing it with stdio.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "alloc_hook.h"
+#include "inputs.h"
+#include "model_importer.h"
+
+namespace {
+
+uint64_t allocationsNow() {
+    const AllocCounts c = allocCounts();
+    return mallocHooked() ? c.mallocs : c.news;
+}
+
+void importOnce(const char* path) {
+    Model model;
+    ModelImporter importer;
+    importer.setLog(nullptr);
+    const bool ok = importer.importFile(model, path);
+    benchmark::DoNotOptimize(ok);
+    benchmark::DoNotOptimize(model.objects.data());
+    freeModelArrays(model);
+}
+
+void countImportedModel(benchmark::State& state, const InputFile& file) {
+    Model model;
+    ModelImporter importer;
+    importer.setLog(nullptr);
+    importer.importFile(model, file.path.c_str());
+    int64_t faces = 0;
+    for (const MeshObject& o : model.objects) faces += o.faceCount;
+    state.counters["objects"] = static_cast<double>(model.objectCount);
+    state.counters["faces"] = static_cast<double>(faces);
+    freeModelArrays(model);
+}
+
+void BM_Import(benchmark::State& state, const InputFile& file) {
+    const uint64_t before = allocationsNow();
+    for (auto _ : state) importOnce(file.path.c_str());
+    const uint64_t allocations = allocationsNow() - before;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.bytes));
+    state.counters["file_bytes"] = static_cast<double>(file.bytes);
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    countImportedModel(state, file);
+}
+
+// The floor: everything the import reads, with one read into memory it has to allocate.
+void BM_RawRead(benchmark::State& state, const InputFile& file) {
+    const size_t size = static_cast<size_t>(file.bytes);
+    for (auto _ : state) {
+        FILE* f = std::fopen(file.path.c_str(), "rb");
+        if (!f) {
+            state.SkipWithError("cannot open input");
+            break;
+        }
+        void* buffer = std::malloc(size ? size : 1);
+        const size_t got = std::fread(buffer, 1, size, f);
+        std::fclose(f);
+        benchmark::DoNotOptimize(got);
+        benchmark::DoNotOptimize(buffer);
+        benchmark::ClobberMemory();
+        std::free(buffer);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.bytes));
+    state.counters["file_bytes"] = static_cast<double>(file.bytes);
+}
+
+// A tiny file opened, read whole into a stack buffer and closed: what any reader pays.
+void BM_TinyStdio(benchmark::State& state, const InputFile& file) {
+    char buffer[4096];
+    for (auto _ : state) {
+        FILE* f = std::fopen(file.path.c_str(), "rb");
+        if (!f) {
+            state.SkipWithError("cannot open input");
+            break;
+        }
+        const size_t got = std::fread(buffer, 1, sizeof buffer, f);
+        std::fclose(f);
+        benchmark::DoNotOptimize(got);
+        benchmark::DoNotOptimize(buffer);
+    }
+    state.counters["file_bytes"] = static_cast<double>(file.bytes);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+    // V3DS_BENCH_DIR keeps the generated inputs (for looking at them); by default they go to
+    // a fresh temporary directory that is removed at the end.
+    const char* keep = std::getenv("V3DS_BENCH_DIR");
+    const std::string dir = keep ? std::string(keep) : makeTempDir();
+    const std::vector<InputFile> generated = dir.empty() ? std::vector<InputFile>{} : writeModelInputs(dir);
+    if (generated.empty()) {
+        std::fprintf(stderr, "cannot write the benchmark inputs\n");
+        if (!keep) removeDir(dir);
+        return 1;
+    }
+
+    std::vector<InputFile> files = generated;
+    const std::vector<InputFile> real = s3dDataFiles();
+    if (real.empty()) std::fprintf(stderr, "s3d-data not installed: real files skipped\n");
+    files.insert(files.end(), real.begin(), real.end());
+
+    for (const InputFile& f : files) {
+        benchmark::RegisterBenchmark(("import/" + f.name).c_str(), BM_Import, f)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("rawread/" + f.name).c_str(), BM_RawRead, f)->Unit(benchmark::kMicrosecond);
+    }
+    for (const InputFile& f : generated) {
+        if (f.name == "tiny") benchmark::RegisterBenchmark("stdio_open_read_close/tiny", BM_TinyStdio, f)->Unit(benchmark::kMicrosecond);
+    }
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (!keep) removeDir(dir);
+    return 0;
+}
