@@ -1,0 +1,94 @@
+// `summary`: objects, materials with the bitmap looked up in the working directory, totals,
+// the importer's corrections and an early end, compared line for line.
+#include "chunk_ids.h"
+#include "fixtures.h"
+#include "tool_runner.h"
+
+namespace {
+
+Scene threeMaterials() {
+    Scene scene = sampleScene();
+    SceneMaterial red;
+    red.name = "Red";
+    red.rgb[0] = 255;
+    red.bitmapFile = "missing.bmp";
+    scene.materials.push_back(red);
+    SceneMaterial plain;
+    plain.name = "Plain";
+    scene.materials.push_back(plain);
+    SceneObject lamp;
+    lamp.name = "Lamp";
+    lamp.positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    lamp.faces = {0, 1, 2};
+    lamp.materialName = "Nope";  // no such material
+    scene.objects.push_back(lamp);
+    SceneObject box;
+    box.name = "Box";  // no material group
+    scene.objects.push_back(box);
+    return scene;
+}
+
+TEST_F(InspectTest, SummaryOfAWholeScene) {
+    writeFile("s.3ds", writeScene(threeMaterials()));
+    writeFile("wood.bmp", {'B', 'M'});
+    ToolRun r = run({"summary", "s.3ds"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, R"(File: s.3ds
+Import: complete
+Objects: 3
+  [0] "Bed": 4 vertices, 1 face, 4 texture coordinates, material 0 "Wood", textured
+  [1] "Lamp": 3 vertices, 1 face, 0 texture coordinates, material -1 (its group names no known material)
+  [2] "Box": 0 vertices, 0 faces, 0 texture coordinates, material 0 "Wood"
+Materials: 3
+  [0] "Wood": colour 200 150 90, bitmap "wood.bmp" (found)
+  [1] "Red": colour 255 0 0, bitmap "missing.bmp" (not found)
+  [2] "Plain": colour 0 0 0, no bitmap
+Totals: 3 objects, 3 materials, 7 vertices, 2 faces, 4 texture coordinates, 2 bitmaps (1 found)
+Made safe to draw: nothing
+File ended early: no
+)");
+}
+
+TEST_F(InspectTest, SummaryTellsWhatTheImportCorrected) {
+    for (const NamedFile& f : hostileFiles()) {
+        if (f.name != "counts beyond the payload, faces beyond the vertices") continue;
+        writeFile("c.3ds", f.bytes);
+    }
+    ToolRun r = run({"summary", "c.3ds"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, R"(File: c.3ds
+Import: complete
+Objects: 1
+  [0] "counts": 1 vertex, 1 face, 1 texture coordinate, material 0 (no such material)
+Materials: 0
+Totals: 1 object, 0 materials, 1 vertex, 1 face, 1 texture coordinate, 0 bitmaps (0 found)
+Made safe to draw: 1 face dropped (vertex index out of range), 1 texture coordinate list padded to the vertex count, 2 counts cut to the records present
+File ended early: no
+)");
+}
+
+TEST_F(InspectTest, SummaryOfATruncatedFile) {
+    std::vector<uint8_t> bytes = writeScene(sampleScene());
+    bytes.resize(140);  // inside the vertex list of "Bed"
+    writeFile("t.3ds", bytes);
+    ToolRun r = run({"summary", "t.3ds"});
+    EXPECT_EQ(r.status, 1);
+    std::vector<std::string> lines = splitLines(r.out);
+    ASSERT_EQ(lines.size(), 9u) << r.out;
+    EXPECT_EQ(lines[1], "Import: failed, the file ends inside a chunk");
+    EXPECT_EQ(lines[3].substr(0, 13), "  [0] \"Bed\": ");
+    EXPECT_EQ(lines[8], "File ended early: yes");
+}
+
+TEST_F(InspectTest, SummaryOfFilesThatCannotBeImported) {
+    writeFile("e.3ds", {});
+    ToolRun r = run({"summary", "e.3ds"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(splitLines(r.out)[1], "Import: failed, the file does not begin with a PRIMARY chunk");
+    r = run({"summary", "absent.3ds"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(splitLines(r.out)[1], "Import: failed, cannot open the file");
+}
+
+}  // namespace

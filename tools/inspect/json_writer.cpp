@@ -1,0 +1,181 @@
+#include "json_writer.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Each number is formatted straight into the buffer with std::to_chars: the same digits as
+// printf's "%.9g", without printf's per-call format parsing and locale work, which made up
+// most of the time of a large model's document.
+class JsonSink {
+public:
+    explicit JsonSink(FILE* out) : out_(out), buffer_(BUFFER_SIZE) {}
+
+    bool finish() {
+        flush();
+        return ok_ && std::fflush(out_) == 0;
+    }
+
+    void raw(const char* text) { raw(text, std::strlen(text)); }
+
+    void raw(const char* text, size_t n) {
+        if (n > BUFFER_SIZE - used_) flush();
+        if (n > BUFFER_SIZE) {
+            write(text, n);
+            return;
+        }
+        std::memcpy(buffer_.data() + used_, text, n);
+        used_ += n;
+    }
+
+    void integer(long long v) {
+        room(24);
+        used_ += static_cast<size_t>(std::to_chars(at(), end(), v).ptr - at());
+    }
+
+    void number(float v) {
+        room(32);
+        if (!std::isfinite(v)) {
+            std::memcpy(at(), "null", 4);
+            used_ += 4;
+            return;
+        }
+        used_ += static_cast<size_t>(std::to_chars(at(), end(), v, std::chars_format::general, 9).ptr - at());
+    }
+
+    // The field's bytes up to its NUL (or its size), escaped for JSON. Bytes 0x80 and above
+    // stand for themselves as code points: the model does not say which encoding a name has.
+    void string(const char* field, size_t size) {
+        static const char hex[] = "0123456789abcdef";
+        raw("\"", 1);
+        for (size_t i = 0; i < size && field[i] != '\0'; ++i) {
+            auto c = static_cast<unsigned char>(field[i]);
+            room(6);
+            char* p = at();
+            if (c == '"' || c == '\\') {
+                p[0] = '\\';
+                p[1] = static_cast<char>(c);
+                used_ += 2;
+            } else if (c >= 0x20 && c < 0x80) {
+                p[0] = static_cast<char>(c);
+                used_ += 1;
+            } else {
+                std::memcpy(p, "\\u00", 4);
+                p[4] = hex[c >> 4];
+                p[5] = hex[c & 15];
+                used_ += 6;
+            }
+        }
+        raw("\"", 1);
+    }
+
+private:
+    static constexpr size_t BUFFER_SIZE = size_t{1} << 20;
+
+    char* at() { return buffer_.data() + used_; }
+    char* end() { return buffer_.data() + BUFFER_SIZE; }
+    void room(size_t n) {
+        if (BUFFER_SIZE - used_ < n) flush();
+    }
+    void flush() {
+        write(buffer_.data(), used_);
+        used_ = 0;
+    }
+    void write(const char* data, size_t n) {
+        if (n && std::fwrite(data, 1, n, out_) != n) ok_ = false;
+    }
+
+    FILE* out_;
+    std::vector<char> buffer_;
+    size_t used_ = 0;
+    bool ok_ = true;
+};
+
+void writeMaterial(JsonSink& json, const Material& m) {
+    json.raw("{\"name\":");
+    json.string(m.name, sizeof m.name);
+    json.raw(",\"color\":[");
+    for (int i = 0; i < 3; ++i) {
+        if (i) json.raw(",", 1);
+        json.integer(m.color[i]);
+    }
+    json.raw("],\"bitmapFile\":");
+    json.string(m.bitmapFile, sizeof m.bitmapFile);
+    json.raw("}");
+}
+
+// An array of count vectors; an absent array is written as [].
+void writeVec3s(JsonSink& json, const char* key, const Vec3* v, int32_t count) {
+    json.raw(key);
+    json.raw("[", 1);
+    for (int32_t i = 0; v && i < count; ++i) {
+        json.raw(i ? ",[" : "[", i ? 2 : 1);
+        json.number(v[i].x);
+        json.raw(",", 1);
+        json.number(v[i].y);
+        json.raw(",", 1);
+        json.number(v[i].z);
+        json.raw("]", 1);
+    }
+    json.raw("]", 1);
+}
+
+void writeVec2s(JsonSink& json, const char* key, const Vec2* v, int32_t count) {
+    json.raw(key);
+    json.raw("[", 1);
+    for (int32_t i = 0; v && i < count; ++i) {
+        json.raw(i ? ",[" : "[", i ? 2 : 1);
+        json.number(v[i].u);
+        json.raw(",", 1);
+        json.number(v[i].v);
+        json.raw("]", 1);
+    }
+    json.raw("]", 1);
+}
+
+void writeObject(JsonSink& json, const MeshObject& o) {
+    json.raw("{\"name\":");
+    json.string(o.name, sizeof o.name);
+    json.raw(",\"materialIndex\":");
+    json.integer(o.materialIndex);
+    json.raw(o.hasTexture ? ",\"hasTexture\":true" : ",\"hasTexture\":false");
+    writeVec3s(json, ",\"positions\":", o.positions, o.vertexCount);
+    writeVec3s(json, ",\"normals\":", o.normals, o.vertexCount);
+    writeVec2s(json, ",\"texCoords\":", o.texCoords, o.texCoordCount);
+    json.raw(",\"faces\":[");
+    if (o.faces) {
+        for (int32_t i = 0; i < o.faceCount; ++i) {
+            const Triangle& t = o.faces[i];
+            json.raw(i ? ",[" : "[", i ? 2 : 1);
+            json.integer(t.vertex[0]);
+            json.raw(",", 1);
+            json.integer(t.vertex[1]);
+            json.raw(",", 1);
+            json.integer(t.vertex[2]);
+            json.raw("]", 1);
+        }
+    }
+    json.raw("]}");
+}
+
+}  // namespace
+
+bool writeModelJson(const Model& model, FILE* out) {
+    JsonSink json(out);
+    // One line per material and per object keeps the document easy to page through.
+    json.raw("{\"materials\":[");
+    for (size_t i = 0; i < model.materials.size(); ++i) {
+        json.raw(i ? ",\n" : "\n");
+        writeMaterial(json, model.materials[i]);
+    }
+    json.raw("],\"objects\":[");
+    for (size_t i = 0; i < model.objects.size(); ++i) {
+        json.raw(i ? ",\n" : "\n");
+        writeObject(json, model.objects[i]);
+    }
+    json.raw("]}\n");
+    return json.finish();
+}

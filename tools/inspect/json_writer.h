@@ -1,0 +1,12 @@
+// Writes an imported Model as one JSON document, streamed through a buffer of its own, so
+// that the document is never held in memory whatever the model's size.
+#pragma once
+
+#include <cstdio>
+
+#include "model.h"
+
+// Floats are written as "%.9g" writes them, enough digits for every 32-bit float to read
+// back to the same value; NaN and infinities as null. Strings are a field's bytes up to its
+// NUL, bytes 0x80 and above as \u00XX. Returns false when writing to out failed.
+bool writeModelJson(const Model& model, FILE* out);

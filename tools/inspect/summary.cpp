@@ -1,0 +1,97 @@
+#include "summary.h"
+
+#include <cinttypes>
+#include <string>
+
+#include "quoted_text.h"
+
+namespace {
+
+std::string counted(long long n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// The viewer opens a bitmap by its name as it stands, relative to the working directory.
+bool bitmapExists(const Material& m) {
+    FILE* f = std::fopen(m.bitmapFile, "rb");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+std::string materialOf(const Model& model, const MeshObject& o) {
+    std::string s = "material " + std::to_string(o.materialIndex);
+    if (o.materialIndex >= 0 && static_cast<size_t>(o.materialIndex) < model.materials.size()) {
+        const Material& m = model.materials[static_cast<size_t>(o.materialIndex)];
+        s += " " + quotedText(m.name, sizeof m.name);
+    } else if (o.materialIndex == -1) {
+        s += " (its group names no known material)";
+    } else {
+        s += " (no such material)";
+    }
+    return s;
+}
+
+std::string safetyLine(const SafetyReport& r) {
+    std::string s;
+    auto add = [&s](long long n, const std::string& text) {
+        if (n == 0) return;
+        s += s.empty() ? " " : ", ";
+        s += text;
+    };
+    add(r.droppedFaces, counted(r.droppedFaces, "face", "faces") + " dropped (vertex index out of range)");
+    add(r.clearedTextureFlags,
+        counted(r.clearedTextureFlags, "texture flag", "texture flags") + " cleared (no material or texture slot)");
+    add(r.paddedTexCoordLists, counted(r.paddedTexCoordLists, "texture coordinate list", "texture coordinate lists") +
+                                   " padded to the vertex count");
+    add(r.cutCounts, counted(r.cutCounts, "count", "counts") + " cut to the records present");
+    return s.empty() ? " nothing" : s;
+}
+
+}  // namespace
+
+void printSummary(const char* path, const Model& model, const ImportOutcome& outcome, FILE* out) {
+    std::fprintf(out, "File: %s\n", path);
+    if (outcome.imported) {
+        std::fprintf(out, "Import: complete\n");
+    } else {
+        std::fprintf(out, "Import: failed, %s\n", failureReason(outcome));
+    }
+
+    long long vertices = 0, faces = 0, texCoords = 0;
+    std::fprintf(out, "Objects: %zu\n", model.objects.size());
+    for (size_t i = 0; i < model.objects.size(); ++i) {
+        const MeshObject& o = model.objects[i];
+        vertices += o.vertexCount;
+        faces += o.faceCount;
+        texCoords += o.texCoordCount;
+        std::fprintf(out, "  [%zu] %s: %s, %s, %s, %s%s\n", i, quotedText(o.name, sizeof o.name).c_str(),
+                     counted(o.vertexCount, "vertex", "vertices").c_str(), counted(o.faceCount, "face", "faces").c_str(),
+                     counted(o.texCoordCount, "texture coordinate", "texture coordinates").c_str(),
+                     materialOf(model, o).c_str(), o.hasTexture ? ", textured" : "");
+    }
+
+    long long bitmaps = 0, found = 0;
+    std::fprintf(out, "Materials: %zu\n", model.materials.size());
+    for (size_t i = 0; i < model.materials.size(); ++i) {
+        const Material& m = model.materials[i];
+        std::string bitmap = "no bitmap";
+        if (m.bitmapFile[0] != '\0') {
+            bool exists = bitmapExists(m);
+            ++bitmaps;
+            found += exists;
+            bitmap = "bitmap " + quotedText(m.bitmapFile, sizeof m.bitmapFile) + (exists ? " (found)" : " (not found)");
+        }
+        std::fprintf(out, "  [%zu] %s: colour %u %u %u, %s\n", i, quotedText(m.name, sizeof m.name).c_str(),
+                     m.color[0], m.color[1], m.color[2], bitmap.c_str());
+    }
+
+    std::fprintf(out, "Totals: %s, %s, %s, %s, %s, %s (%lld found)\n",
+                 counted(static_cast<long long>(model.objects.size()), "object", "objects").c_str(),
+                 counted(static_cast<long long>(model.materials.size()), "material", "materials").c_str(),
+                 counted(vertices, "vertex", "vertices").c_str(), counted(faces, "face", "faces").c_str(),
+                 counted(texCoords, "texture coordinate", "texture coordinates").c_str(),
+                 counted(bitmaps, "bitmap", "bitmaps").c_str(), found);
+    std::fprintf(out, "Made safe to draw:%s\n", safetyLine(outcome.safety).c_str());
+    std::fprintf(out, "File ended early: %s\n", outcome.endedEarly ? "yes" : "no");
+}

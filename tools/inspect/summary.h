@@ -1,0 +1,10 @@
+// A short human-readable account of an imported model: objects, materials and whether their
+// bitmaps are there, totals, and what the import changed to make the model safe to draw.
+#pragma once
+
+#include <cstdio>
+
+#include "model.h"
+#include "quiet_import.h"
+
+void printSummary(const char* path, const Model& model, const ImportOutcome& outcome, FILE* out);
