@@ -278,11 +278,13 @@ inline void buildRows(const VariantSpec& s, uint32_t w, uint32_t h, uint32_t cou
 }
 
 // Which pixels an RLE variant with holes writes: not the right half of row 0 (end of line),
-// not a stretch in stream order from (w/3, h/2) to just before (w/3 + 1, h/2 + 2) (a delta that
-// moves right and up), and not the top row (end of bitmap before it).
+// not two pixels after w/4 in row 1 (a delta along the row), not a stretch in stream order
+// from (w/3, h/2) to just before (w/3 + 1, h/2 + 2) (a delta that moves right and up), and
+// not the top row (end of bitmap before it).
 inline bool rleWritten(const VariantSpec& s, uint32_t x, uint32_t y, uint32_t w, uint32_t h) {
     if (!s.holes) return true;
     if (y == 0 && w >= 2 && x >= (w + 1) / 2) return false;
+    if (y == 1 && x > w / 4 && x <= w / 4 + 2) return false;
     if (h >= 2 && y == h - 1) return false;
     const uint64_t at = uint64_t(y) * w + x;
     const uint64_t from = uint64_t(h / 2) * w + w / 3, to = uint64_t(h / 2 + 2) * w + w / 3 + 1;
