@@ -36,6 +36,8 @@ V3 normalized(V3 a) {
     double l = length(a);
     return l > 0 ? a * (1.0 / l) : V3{0, 0, 0};
 }
+const V3 X{1, 0, 0}, Y{0, 1, 0}, Z{0, 0, 1};
+
 double clampd(double v, double lo, double hi) { return v < lo ? lo : (v > hi ? hi : v); }
 double mix(double a, double b, double t) { return a + (b - a) * t; }
 double smoothstep(double e0, double e1, double x) {
@@ -171,7 +173,8 @@ std::vector<V3> roundedRect(V3 centre, V3 e1, V3 e2, double a, double b, double 
 }
 
 // A straight bar along `axis` from `from` to `to`, rounded-rectangle section that may vary
-// along it: sections(s) gives (half size 1, half size 2, centre offset along e2) for s in 0..1.
+// along it: sections(s) gives (half size along e1, half size along e2, centre offset along e1)
+// for s in 0..1.
 struct Section {
     double a, b, offset;
 };
@@ -183,12 +186,40 @@ void addBar(Mesh& m, V3 from, V3 to, V3 e1, V3 e2, double r, int stations, F sec
     for (int i = 0; i <= stations; ++i) {
         double s = static_cast<double>(i) / stations;
         Section sec = sections(s);
-        V3 c = from + axis * s + e2 * sec.offset;
+        V3 c = from + axis * s + e1 * sec.offset;
         t.rings.push_back(roundedRect(c, e1, e2, sec.a, sec.b, r, 4));
         t.centres.push_back(c);
         t.u.push_back(s * length(axis) * uScale);
     }
     t.vScale = vScale;
+    addTube(m, t, uScale);
+}
+
+// A round body along the straight line from `from` to `to`, radius(s) for s in 0..1, `segs`
+// around and `stations` + 1 rings; ends closed flat or, where the radius falls to 0, by an
+// apex.
+template <class F>
+void addLathe(Mesh& m, V3 from, V3 to, int segs, int stations, F radius, End ends, double uScale, double vScale) {
+    V3 axis = to - from, dir = normalized(axis);
+    V3 e1 = normalized(cross(dir, std::fabs(dir.y) < 0.9 ? Y : X)), e2 = cross(dir, e1);
+    Tube t;
+    const int first = ends == End::Apex ? 1 : 0;
+    for (int i = first; i <= stations - first; ++i) {
+        double s = static_cast<double>(i) / stations;
+        V3 c = from + axis * s;
+        std::vector<V3> ring;
+        for (int j = 0; j < segs; ++j) {
+            double phi = 2 * PI * j / segs;
+            ring.push_back(c + e1 * (radius(s) * std::cos(phi)) + e2 * (radius(s) * std::sin(phi)));
+        }
+        t.rings.push_back(ring);
+        t.centres.push_back(c);
+        t.u.push_back(s * length(axis) * uScale);
+    }
+    t.vScale = vScale;
+    t.startEnd = t.endEnd = ends;
+    t.startApex = from;
+    t.endApex = to;
     addTube(m, t, uScale);
 }
 
@@ -463,8 +494,6 @@ SceneMaterial material(const std::string& name, uint8_t r, uint8_t g, uint8_t b,
     return m;
 }
 
-const V3 X{1, 0, 0}, Y{0, 1, 0}, Z{0, 0, 1};
-
 // Bed dimensions, held units. Floor at FLOOR; the head end is at -z.
 constexpr double FLOOR = -0.86;
 constexpr double BASE_TOP = -0.38;
@@ -489,20 +518,21 @@ Mesh makeFrame() {
 
 Mesh makeHeadboard() {
     Mesh m;
-    // A panel across the head end with an arched top, planks running across the bed.
-    const double z = -1.70, halfT = 0.055;
-    addBar(m, V3{-1.3, 0, z}, V3{1.3, 0, z}, Y, Z, 0.04, 40,
+    // A panel across the head end with an arched top, planks running across the bed, between
+    // two round posts with a ball on each.
+    const double z = -1.70, halfT = 0.05, px = 1.25;
+    auto top = [](double x) { return 0.42 + 0.2 * std::cos(x / 1.2 * PI / 2); };
+    addBar(m, V3{-1.2, 0, z}, V3{1.2, 0, z}, Y, Z, 0.035, 40,
            [&](double s) {
-               double x = mix(-1.3, 1.3, s);
-               double top = 0.60 + 0.24 * std::cos(x / 1.3 * PI / 2);
-               return Section{(top - FLOOR) / 2, halfT, 0};
+               double t = top(mix(-1.2, 1.2, s));
+               return Section{(t - FLOOR) / 2, halfT, (t + FLOOR) / 2};
            },
            0.5, 1.4);
-    // addBar centres each section on the axis; lift it so the panel stands on the floor.
-    for (size_t i = 0; i < m.pos.size(); ++i) {
-        double x = m.pos[i].x;
-        double top = 0.60 + 0.24 * std::cos(clampd(x, -1.3, 1.3) / 1.3 * PI / 2);
-        m.pos[i].y += (top + FLOOR) / 2;
+    const double postTop = 0.60, ball = 0.075;
+    for (double x : {-px, px}) {
+        addLathe(m, V3{x, FLOOR, z}, V3{x, postTop, z}, 16, 6, [](double) { return 0.05; }, End::Flat, 1.5, 0.5);
+        addLathe(m, V3{x, postTop - 0.02, z}, V3{x, postTop + 2 * ball - 0.02, z}, 16, 10,
+                 [&](double s) { return 2 * ball * std::sqrt(std::max(0.0, s * (1 - s))); }, End::Apex, 0.3, 0.5);
     }
     return m;
 }
