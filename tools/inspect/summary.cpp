@@ -1,6 +1,5 @@
 #include "summary.h"
 
-#include <cinttypes>
 #include <string>
 
 #include "quoted_text.h"
