@@ -8,7 +8,7 @@
 //
 // Sizes follow the viewer's fixed placement: the bed is drawn scaled by 4 at (1.5, 6, 0), so
 // it is about 2.6 units wide; the banana is drawn scaled by 0.1 near the origin, so it is
-// about 125 units long. Both are centred on their own vertical axis, about which they spin.
+// about 120 units long. Both are centred on their own vertical axis, about which they spin.
 
 #include <cmath>
 #include <cstdint>
@@ -51,7 +51,6 @@ struct Mesh {
     std::vector<V3> pos;
     std::vector<double> uv;
     std::vector<uint32_t> tris;
-    bool overflow = false;
 
     uint32_t vert(V3 p, double u = 0, double v = 0) {
         pos.push_back(p);
@@ -164,12 +163,10 @@ std::vector<V3> roundedRect(V3 centre, V3 e1, V3 e2, double a, double b, double 
             pts.push_back(centre + e1 * x + e2 * y);
         }
     }
-    // Start in the middle of the +e1 side so that the seam lies on a flat face.
-    std::vector<V3> rot;
-    rot.push_back(centre + e1 * a);
-    rot.insert(rot.end(), pts.begin(), pts.end());
-    rot.push_back(centre + e1 * a + e2 * (-(b - r) * 0.5));
-    return rot;
+    // The texture seam of a tube falls on its first point: on a flat face, the seam's doubled
+    // vertices get the same normal on both sides.
+    pts.insert(pts.begin(), centre + e1 * a);
+    return pts;
 }
 
 // A straight bar along `axis` from `from` to `to`, rounded-rectangle section that may vary
@@ -426,7 +423,7 @@ Image makePeelImage() {
             img.set(x, y, r, g, b);
         }
     }
-    // Speckles: soft brown dots at hashed places, denser towards the middle of the fruit.
+    // Speckles: soft brown dots at hashed places, kept off the dark ends.
     for (int s = 0; s < 260; ++s) {
         double cx = 0.08 + 0.85 * hash01(s, 1, 91), cy = hash01(s, 2, 91);
         double rad = 0.6 + 1.8 * hash01(s, 3, 91) * hash01(s, 4, 91);
@@ -653,16 +650,14 @@ constexpr double BANANA_RADIUS = 11;
 
 struct Spine {
     double R, theta0;
-    V3 centreShift;
     Spine() {
         R = (BANANA_CHORD * BANANA_CHORD / 4 + BANANA_SAGITTA * BANANA_SAGITTA) / (2 * BANANA_SAGITTA);
         theta0 = std::asin(BANANA_CHORD / 2 / R);
-        centreShift = V3{0, 0, 0};
     }
     double theta(double t) const { return theta0 * (2 * t - 1); }
     V3 point(double t) const {
         double th = theta(t);
-        return V3{R * std::sin(th), R * (1 - std::cos(th)), 0} + centreShift;
+        return V3{R * std::sin(th), R * (1 - std::cos(th)), 0};
     }
     V3 tangent(double t) const {
         double th = theta(t);
