@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 
 #include "chunk_ids.h"
@@ -204,6 +206,18 @@ TEST_F(JsonTest, HostileFilesGiveValidDocuments) {
         expectMatchesImport(f.bytes);
     }
 }
+
+#ifdef V3DS_SAMPLES_DIR
+TEST_F(JsonTest, SampleModelsMatchTheImport) {
+    for (const char* name : {"bed29.3ds", "Banana.3ds"}) {
+        SCOPED_TRACE(name);
+        std::ifstream in(std::string(V3DS_SAMPLES_DIR) + "/" + name, std::ios::binary);
+        ASSERT_TRUE(in.good());
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        expectMatchesImport(bytes);
+    }
+}
+#endif
 
 TEST_F(JsonTest, MissingFileGivesAnEmptyModel) {
     ToolRun r = run({"json", "absent.3ds"});
