@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <cmath>
+#include <ostream>
 
 #include "handlers.h"
 #include "viewer_test_support.h"
@@ -181,6 +182,8 @@ struct ResizeCase {
     int viewportHeight;
     double aspect;
 };
+
+void PrintTo(const ResizeCase& c, std::ostream* out) { *out << c.width << "x" << c.height; }
 
 class ResizeViewTest : public ViewerTest, public testing::WithParamInterface<ResizeCase> {};
 

@@ -1,6 +1,6 @@
 // renderModel: per object the texturing state and base colour, one GL_TRIANGLES block, and
 // per corner normal, texture coordinate or material colour, and vertex.
-#include <functional>
+#include <ostream>
 
 #include "viewer_test_support.h"
 
@@ -17,6 +17,8 @@ struct RenderCase {
     int32_t materialIndex;
     Extra extra;        // what each corner sends between normal and vertex
 };
+
+void PrintTo(const RenderCase& c, std::ostream* out) { *out << c.name; }
 
 const RenderCase RENDER_CASES[] = {
     {"TexturedWithTexCoords", true, true, 2, 1, Extra::TexCoord},
