@@ -537,14 +537,14 @@ Mesh makeHeadboard() {
 Mesh makeMattress() {
     Mesh m;
     addRoundedBox(m, V3{0, (BASE_TOP + MATTRESS_TOP) / 2, 0.0}, V3{1.18, (MATTRESS_TOP - BASE_TOP) / 2, 1.56},
-                  0.08, 14, 5, [](V3 p) { return p; });
+                  0.08, 10, 4, [](V3 p) { return p; });
     return m;
 }
 
 Mesh makePillow() {
     Mesh m;
     const V3 half{0.9, 0.15, 0.3};
-    addRoundedBox(m, V3{0, MATTRESS_TOP + 0.11, -1.18}, half, 0.12, 12, 5, [&](V3 p) {
+    addRoundedBox(m, V3{0, MATTRESS_TOP + 0.11, -1.18}, half, 0.12, 10, 4, [&](V3 p) {
         // Puff: full thickness in the middle, thin at the seams.
         double fx = std::fabs(p.x) / half.x, fz = std::fabs(p.z) / half.z;
         double f = std::sqrt(clampd((1 - std::pow(fx, 4)) * (1 - std::pow(fz, 3)), 0, 1));
@@ -567,7 +567,7 @@ Mesh makeCover() {
     const double hang = 0.46;                              // straight drop below the edge
     const double wrap = rOut * PI / 2;
     const double reach = wrap + hang;
-    const int nx = 96, nz = 80;
+    const int nx = 64, nz = 56;
     auto plan = [&](int i, int j) {
         return std::pair<double, double>{mix(-(ix + reach), ix + reach, i / double(nx)),
                                          mix(zHead, izFoot + reach, j / double(nz))};
