@@ -33,6 +33,8 @@ bool glReachesContext(std::string& error) {
 
 OffscreenContext::~OffscreenContext() {
     if (context_ != nullptr) {
+        // Unbinding first lets OSMesa release the framebuffer it made for the buffer.
+        OSMesaMakeCurrent(nullptr, nullptr, GL_UNSIGNED_BYTE, 0, 0);
         OSMesaDestroyContext(static_cast<OSMesaContext>(context_));
     }
 }
