@@ -1,0 +1,163 @@
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "fuzz_checks.h"
+#include "model.h"
+#include "model_importer.h"
+
+namespace {
+
+// importFile takes a file name, so the bytes go to an in-memory file that is reopened
+// through /proc for every import: no disk traffic, and one descriptor for the process.
+const char* inputPath(const uint8_t* data, size_t size) {
+    static int fd = -1;
+    static char path[64];
+    if (fd < 0) {
+        fd = memfd_create("fuzz-input", MFD_CLOEXEC);
+        if (fd < 0) {
+            const char* dir = std::getenv("TMPDIR");
+            char name[512];
+            std::snprintf(name, sizeof name, "%s/fuzz-input-XXXXXX", dir && *dir ? dir : "/tmp");
+            fd = mkstemp(name);
+            if (fd < 0) return nullptr;
+            unlink(name);
+        }
+        std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    }
+    if (ftruncate(fd, 0) != 0) return nullptr;
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = pwrite(fd, data + done, size - done, static_cast<off_t>(done));
+        if (n <= 0) return nullptr;
+        done += static_cast<size_t>(n);
+    }
+    return path;
+}
+
+// Folding every byte of an array into a value that is used keeps the reads from being
+// optimised away, so the address sanitizer checks each of them.
+uint32_t fold(uint32_t acc, const void* data, size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < bytes; ++i) acc = acc * 31u + p[i];
+    return acc;
+}
+
+bool nameEnds(const char (&name)[NAME_SIZE]) { return std::memchr(name, 0, NAME_SIZE) != nullptr; }
+
+const char* checkObjectArrays(const MeshObject& o, uint32_t& sink) {
+    if (!nameEnds(o.name)) return "object name without NUL in its field";
+    if (o.vertexCount < 0 || o.faceCount < 0 || o.texCoordCount < 0) return "negative count";
+    if (o.vertexCount > 0 && !o.positions) return "vertexCount without positions";
+    if (o.faceCount > 0 && !o.faces) return "faceCount without faces";
+    if (o.texCoordCount > 0 && !o.texCoords) return "texCoordCount without texCoords";
+    if (o.faceCount > 0 && !o.normals) return "faces without normals";
+    auto vertices = static_cast<size_t>(o.vertexCount);
+    if (o.positions) sink = fold(sink, o.positions, vertices * sizeof(Vec3));
+    if (o.normals) sink = fold(sink, o.normals, vertices * sizeof(Vec3));
+    if (o.texCoords) sink = fold(sink, o.texCoords, static_cast<size_t>(o.texCoordCount) * sizeof(Vec2));
+    if (o.faces) sink = fold(sink, o.faces, static_cast<size_t>(o.faceCount) * sizeof(Triangle));
+    return nullptr;
+}
+
+// The reads that drawing makes for every corner of every face: position and normal, then
+// the texture coordinate of a textured object that has them, or else the material colour.
+const char* walkFacesAsDrawn(const Model& model, const MeshObject& o, uint32_t& sink) {
+    const Vec2* texCoords = nullptr;
+    const uint8_t* color = nullptr;
+    if (o.hasTexture) {
+        if (o.materialIndex < 0 || o.materialIndex >= model.materialCount || o.materialIndex >= TEXTURE_SLOTS)
+            return "hasTexture with a materialIndex outside the texture slots";
+        sink = fold(sink, &model.textureIds[o.materialIndex], sizeof(uint32_t));
+        texCoords = o.texCoords;
+    } else if (!model.materials.empty() && o.materialIndex >= 0) {
+        if (o.materialIndex >= model.materialCount) return "materialIndex past the material list";
+        color = model.materials[static_cast<size_t>(o.materialIndex)].color;
+    }
+    for (int32_t f = 0; f < o.faceCount; ++f) {
+        for (int32_t corner : o.faces[f].vertex) {
+            if (corner < 0 || corner >= o.vertexCount) return "face index outside the vertex list";
+            sink = fold(sink, &o.positions[corner], sizeof(Vec3));
+            sink = fold(sink, &o.normals[corner], sizeof(Vec3));
+            if (texCoords) {
+                if (corner >= o.texCoordCount) return "textured face index outside the texture coordinates";
+                sink = fold(sink, &texCoords[corner], sizeof(Vec2));
+            } else if (color) {
+                sink = fold(sink, color, 3);
+            }
+        }
+    }
+    return nullptr;
+}
+
+const char* checkModel(const Model& model, size_t fileSize, bool endedEarly, uint32_t& sink) {
+    if (model.objectCount < 0 || static_cast<size_t>(model.objectCount) != model.objects.size())
+        return "objectCount differs from the object list";
+    if (model.materialCount < 0 || static_cast<size_t>(model.materialCount) != model.materials.size())
+        return "materialCount differs from the material list";
+    for (const Material& m : model.materials)
+        if (!nameEnds(m.name) || !nameEnds(m.bitmapFile)) return "material name without NUL in its field";
+    if (!isModelSafeToDraw(model)) return "isModelSafeToDraw is false";
+
+    // Each record of an array comes from bytes of its own chunk (12 per vertex, 8 per face
+    // record and per texture coordinate), except the (0, 0) pairs that pad a short texture
+    // coordinate list to the vertex count. Counts are cut to what the chunk's declared
+    // length holds, so the one chunk that the file ended in may add up to 65535 records
+    // that the file lacks.
+    uint64_t positionBytes = 0, faceRecordBytes = 0, texCoordBytes = 0, padBytes = 0;
+    for (const MeshObject& o : model.objects) {
+        if (const char* p = checkObjectArrays(o, sink)) return p;
+        if (const char* p = walkFacesAsDrawn(model, o, sink)) return p;
+        positionBytes += 12u * static_cast<uint64_t>(o.vertexCount);
+        faceRecordBytes += 8u * static_cast<uint64_t>(o.faceCount);
+        texCoordBytes += 8u * static_cast<uint64_t>(o.texCoordCount);
+        padBytes += 8u * static_cast<uint64_t>(o.vertexCount);
+    }
+    const uint64_t slack = endedEarly ? 65535u : 0u;
+    if (positionBytes > fileSize + 12u * slack) return "more vertices than the file holds";
+    if (faceRecordBytes > fileSize + 8u * slack) return "more faces than the file holds";
+    if (texCoordBytes > fileSize + padBytes + 8u * slack) return "more texture coordinates than the file holds";
+    return nullptr;
+}
+
+}  // namespace
+
+ImportOutcome importAndCheck(const uint8_t* data, size_t size) {
+    ImportOutcome out;
+    const char* path = inputPath(data, size);
+    if (!path) {
+        out.problem = "cannot write the input file";
+        return out;
+    }
+    Model model;
+    {
+        ModelImporter importer;
+        importer.setLog(nullptr);
+        out.imported = importer.importFile(model, path);
+        out.endedEarly = importer.endedEarly();
+    }
+    out.objects = model.objectCount;
+    out.materials = model.materialCount;
+    bool primaryFirst = size >= 2 && data[0] == 0x4D && data[1] == 0x4D;
+    if (out.imported && out.endedEarly) out.problem = "importFile is true although the file ended inside a chunk";
+    else if (!primaryFirst && (out.imported || !model.objects.empty() || !model.materials.empty()))
+        out.problem = "a file that does not begin with PRIMARY changed the model";
+    else out.problem = checkModel(model, size, out.endedEarly, out.checksum);
+
+    freeModelArrays(model);
+    for (const MeshObject& o : model.objects)
+        if (o.positions || o.normals || o.texCoords || o.faces) out.problem = "freeModelArrays left an array";
+    return out;
+}
+
+int fuzzImportInput(const uint8_t* data, size_t size) {
+    ImportOutcome out = importAndCheck(data, size);
+    if (out.problem) {
+        std::fprintf(stderr, "fuzz_import: %s\n", out.problem);
+        std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,311 @@
+// Peak memory and time of the import on hostile files. Each case is written to a file by one
+// fresh process (this program again, with --write) and imported by another (--import), whose
+// peak resident size the kernel reports on exit; the parent never holds a file's bytes, since
+// a child's peak counts what it shared with its parent at the fork. The figure over the
+// baseline (a PRIMARY-only file) is compared with the bound the importer keeps: 4 x the
+// file's size plus 4 MiB.
+//
+//   robustness_figures [WORKDIR]      (WORKDIR defaults to $TMPDIR or /tmp)
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "chunk_ids.h"
+#include "chunk_writer.h"
+#include "model_importer.h"
+
+namespace {
+
+int runChild(const char* path) {
+    Model model;
+    ModelImporter importer;
+    importer.setLog(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = importer.importFile(model, path);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%.6f %d %d %d\n", seconds, ok ? 1 : 0, model.objectCount, model.materialCount);
+    freeModelArrays(model);
+    return 0;
+}
+
+struct ChildResult {
+    bool ran = false;
+    double seconds = 0;
+    bool imported = false;
+    int objects = 0;
+    int materials = 0;
+    long peakKiB = 0;
+};
+
+// Runs this program with `mode`, `argument` and `path`; its standard output goes to `line`.
+bool runSelf(const char* mode, const std::string& argument, const std::string& path, char* line, size_t lineSize,
+             rusage& usage) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return false;
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipeFds[1], 1);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        execl("/proc/self/exe", "robustness_figures", mode, argument.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    size_t got = 0;
+    ssize_t n;
+    while (got < lineSize - 1 && (n = read(pipeFds[0], line + got, lineSize - 1 - got)) > 0)
+        got += static_cast<size_t>(n);
+    line[got] = '\0';
+    close(pipeFds[0]);
+    int status = 0;
+    return pid > 0 && wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+ChildResult importInChild(const std::string& path) {
+    ChildResult r;
+    char line[256];
+    rusage usage{};
+    if (!runSelf("--import", "-", path, line, sizeof line, usage)) return r;
+    int ok = 0;
+    if (std::sscanf(line, "%lf %d %d %d", &r.seconds, &ok, &r.objects, &r.materials) != 4) return r;
+    r.imported = ok != 0;
+    r.peakKiB = usage.ru_maxrss;
+    r.ran = true;
+    return r;
+}
+
+std::vector<float> coords(size_t n) {
+    std::vector<float> v(n);
+    for (size_t i = 0; i < n; ++i) v[i] = static_cast<float>(i % 97) * 0.25f;
+    return v;
+}
+
+void beginEditor(ChunkWriter& w) {
+    w.begin(PRIMARY);
+    w.begin(EDITOR_BLOCK);
+    w.chunk(0x3D3E, {3, 0, 0, 0});
+}
+
+void endAll(ChunkWriter& w) {
+    while (w.depth() > 0) w.end();
+}
+
+// NAMED_OBJECT whose lists each declare 65535 records in a 10-byte chunk (2 bytes of data).
+void countLiar(ChunkWriter& w) {
+    w.begin(NAMED_OBJECT);
+    w.cstr("liar");
+    w.begin(TRIANGLE_MESH);
+    for (uint16_t id : {VERTEX_LIST, FACE_LIST, TEXCOORD_LIST}) w.chunk(id, {0xFF, 0xFF, 0, 0});
+    w.end();
+    w.end();
+}
+
+struct Case {
+    const char* name;
+    std::function<std::vector<uint8_t>()> build;
+};
+
+std::vector<Case> cases() {
+    return {
+        {"PRIMARY only (baseline)",
+         [] {
+             ChunkWriter w;
+             w.begin(PRIMARY);
+             w.end();
+             return w.data();
+         }},
+        {"100000 nested unknown chunks",
+         [] {
+             ChunkWriter w;
+             w.begin(PRIMARY);
+             for (int i = 0; i < 100000; ++i) w.begin(0x7000);
+             endAll(w);
+             return w.data();
+         }},
+        {"100000 nested TRIANGLE_MESH chunks",
+         [] {
+             ChunkWriter w;
+             beginEditor(w);
+             w.begin(NAMED_OBJECT);
+             w.cstr("deep");
+             for (int i = 0; i < 100000; ++i) w.begin(TRIANGLE_MESH);
+             w.chunk(VERTEX_LIST, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+             endAll(w);
+             return w.data();
+         }},
+        {"100000 nested EDITOR_BLOCKs",
+         [] {
+             ChunkWriter w;
+             w.begin(PRIMARY);
+             for (int i = 0; i < 100000; ++i) {
+                 w.begin(EDITOR_BLOCK);
+                 w.chunk(0x3D3E, {3, 0, 0, 0});
+             }
+             endAll(w);
+             return w.data();
+         }},
+        {"PRIMARY declaring 4 GiB",
+         [] {
+             ChunkWriter w;
+             beginEditor(w);
+             countLiar(w);
+             w.end();
+             w.endWithLength(0xFFFFFFFFu);
+             return w.data();
+         }},
+        {"skipped child declaring 4 GiB",
+         [] {
+             ChunkWriter w;
+             w.begin(PRIMARY);
+             w.begin(0x7000);
+             w.bytes(std::vector<uint8_t>(100, 0xAB).data(), 100);
+             w.endWithLength(0xFFFFFFFFu);
+             w.end();
+             return w.data();
+         }},
+        {"10 MB skipped chunk, then an object",
+         [] {
+             ChunkWriter w;
+             w.begin(PRIMARY);
+             w.begin(0x7000);
+             std::vector<uint8_t> payload(10u << 20, 0x5A);
+             w.bytes(payload.data(), payload.size());
+             w.end();
+             w.begin(EDITOR_BLOCK);
+             w.chunk(0x3D3E, {3, 0, 0, 0});
+             countLiar(w);
+             endAll(w);
+             return w.data();
+         }},
+        {"count 65535 in 10-byte chunks (3 lists)",
+         [] {
+             ChunkWriter w;
+             beginEditor(w);
+             countLiar(w);
+             endAll(w);
+             return w.data();
+         }},
+        {"1000 objects with such counts",
+         [] {
+             ChunkWriter w;
+             beginEditor(w);
+             for (int i = 0; i < 1000; ++i) countLiar(w);
+             endAll(w);
+             return w.data();
+         }},
+        {"largest honest mesh: 65535 vertices, faces, texcoords",
+         [] {
+             Scene s;
+             SceneObject o;
+             o.name = "big";
+             o.positions = coords(3 * 65535);
+             o.texCoords = coords(2 * 65535);
+             for (uint32_t f = 0; f < 65535; ++f)
+                 for (uint32_t k = 0; k < 3; ++k) o.faces.push_back(static_cast<uint16_t>((f + k * 7) % 65535));
+             s.objects.push_back(o);
+             return writeScene(s);
+         }},
+        {"100000 empty NAMED_OBJECTs (6 bytes each)",
+         [] {
+             ChunkWriter w;
+             beginEditor(w);
+             for (int i = 0; i < 100000; ++i) w.chunk(NAMED_OBJECT);
+             endAll(w);
+             return w.data();
+         }},
+        {"1000000 empty NAMED_OBJECTs (6 bytes each)",
+         [] {
+             ChunkWriter w;
+             beginEditor(w);
+             for (int i = 0; i < 1000000; ++i) w.chunk(NAMED_OBJECT);
+             endAll(w);
+             return w.data();
+         }},
+        {"1000000 empty MATERIAL_BLOCKs (6 bytes each)",
+         [] {
+             ChunkWriter w;
+             beginEditor(w);
+             for (int i = 0; i < 1000000; ++i) w.chunk(MATERIAL_BLOCK);
+             endAll(w);
+             return w.data();
+         }},
+        {"20000 materials x 20000 unmatched groups",
+         [] {
+             ChunkWriter w;
+             beginEditor(w);
+             for (int i = 0; i < 20000; ++i) {
+                 w.begin(MATERIAL_BLOCK);
+                 w.chunk(MATERIAL_NAME, {'a', 0});
+                 w.end();
+             }
+             w.begin(NAMED_OBJECT);
+             w.cstr("o");
+             for (int i = 0; i < 20000; ++i) w.chunk(FACE_MATERIAL, {'b', 0});
+             endAll(w);
+             return w.data();
+         }},
+    };
+}
+
+}  // namespace
+
+int writeCase(const char* index, const char* path) {
+    const std::vector<Case> all = cases();
+    const size_t k = std::strtoul(index, nullptr, 10);
+    if (k >= all.size()) return 1;
+    const std::vector<uint8_t> bytes = all[k].build();
+    FILE* f = std::fopen(path, "wb");
+    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) return 1;
+    std::printf("%zu\n", bytes.size());
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--import") == 0) return runChild(argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "--write") == 0) return writeCase(argv[2], argv[3]);
+    std::string dir = argc > 1 ? argv[1] : (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
+    const std::string path = dir + "/robustness-figures-" + std::to_string(getpid()) + ".3ds";
+
+    std::printf("%-54s %11s %9s %10s %10s %10s  %s\n", "case", "file bytes", "seconds", "peak KiB", "over base",
+                "bound KiB", "verdict");
+    long baseline = 0;
+    int over = 0;
+    const std::vector<Case> all = cases();
+    for (size_t k = 0; k < all.size(); ++k) {
+        const Case& c = all[k];
+        char line[64];
+        rusage usage{};
+        size_t size = 0;
+        if (!runSelf("--write", std::to_string(k), path, line, sizeof line, usage) ||
+            std::sscanf(line, "%zu", &size) != 1) {
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            return 1;
+        }
+        ChildResult r = importInChild(path);
+        std::remove(path.c_str());
+        if (!r.ran) {
+            std::printf("%-54s %11zu  the import process failed\n", c.name, size);
+            ++over;
+            continue;
+        }
+        if (baseline == 0) baseline = r.peakKiB;
+        const long extra = r.peakKiB - baseline;
+        const long bound = static_cast<long>(4 * size / 1024) + 4096;
+        const bool within = extra <= bound;
+        over += within ? 0 : 1;
+        std::printf("%-54s %11zu %9.3f %10ld %10ld %10ld  %s (%s, %d objects, %d materials)\n", c.name, size,
+                    r.seconds, r.peakKiB, extra, bound, within ? "within" : "OVER", r.imported ? "true" : "false",
+                    r.objects, r.materials);
+    }
+    std::printf("%d of %zu cases over the bound\n", over, all.size());
+    return over == 0 ? 0 : 1;
+}
