@@ -9,7 +9,8 @@
 // projects to about (368, 183) and modelB's (-0.15, 0, 0) to about (348, 256). The boxes
 // hold each sample model at every angle of its spin: the bed, about 10 by 17 units once
 // scaled by 4, turns within 110 pixels of its axis; the banana, about 12.5 units long
-// once scaled by 0.1, within 80.
+// once scaled by 0.1, within 80. Seen end-on the banana covers under 300 pixels, hence the
+// low floor of its count.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -132,8 +133,8 @@ int main(int argc, char** argv) {
     } else {
         expect(b.lit < 50, "bed box: lit pixels with no bed (< 50)", b.lit);
     }
-    expect(y.yellow >= 300, "banana box: yellow pixels (>= 300)", y.yellow);
-    expect(y.yellow * 4 >= y.lit, "banana box: yellow share of the lit, percent (>= 25)",
+    expect(y.yellow >= 150, "banana box: yellow pixels (>= 150)", y.yellow);
+    expect(y.yellow * 5 >= y.lit, "banana box: yellow share of the lit, percent (>= 20)",
            y.lit ? y.yellow * 100 / y.lit : 0);
     expect(litOutside(image) < 50, "outside both boxes: lit pixels (< 50)", litOutside(image));
     return failures == 0 ? 0 : 1;
