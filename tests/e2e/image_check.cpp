@@ -3,6 +3,7 @@
 //
 //   image_check SHOT.ppm both         bed and banana where the camera puts them
 //   image_check SHOT.ppm banana-only  the banana, and nothing where the bed would stand
+//   image_check SHOT.ppm drawn        anything at all drawn (a first frame is on screen)
 //
 // The camera looks from (0, 1.5, 50) at (0, 0.5, 0) with a 45-degree field of view, so near
 // the scene's z = 0 plane one unit spans about 12 pixels. modelA's origin (1.5, 6, 0)
@@ -117,8 +118,14 @@ void expect(bool ok, const char* what, long value) {
 int main(int argc, char** argv) {
     Image image;
     if (argc != 3 || !readPpm(argv[1], image)) {
-        std::fprintf(stderr, "usage: image_check SHOT.ppm both|banana-only (a P6 of at least 700 x 500)\n");
+        std::fprintf(stderr, "usage: image_check SHOT.ppm both|banana-only|drawn (a P6 of at least 700 x 500)\n");
         return 2;
+    }
+    if (std::strcmp(argv[2], "drawn") == 0) {
+        for (size_t i = 0; i + 2 < image.rgb.size(); i += 3) {
+            if (lit(&image.rgb[i])) return 0;
+        }
+        return 1;
     }
     const bool bed = std::strcmp(argv[2], "both") == 0;
     Figures b = measure(image, BED_BOX);

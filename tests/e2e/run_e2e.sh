@@ -79,6 +79,16 @@ screenshot() {
   import -window root -depth 8 "$work/$1.ppm" || fail "no screenshot"
 }
 
+# The window maps before the models have loaded; pictures are taken from the first frame on.
+wait_first_frame() {
+  for _ in $(seq 120); do
+    import -window root -depth 8 "$work/probe.ppm" 2>/dev/null &&
+      "$image_check" "$work/probe.ppm" drawn && return 0
+    sleep 0.25
+  done
+  fail "no frame drawn"
+}
+
 check_output() {
   (cd "$work/run" && "$expected_output" "$@") >"$work/expected" || fail "no expected output"
   cmp -s "$work/expected" "$work/stdout" ||
@@ -107,6 +117,7 @@ case $case_name in
   screenshot)
     start_viewer
     window=$(wait_window) && [ -n "$window" ] || fail "no window"
+    wait_first_frame
     # Several frames in, at three moments of the spin.
     for shot in 1 2 3; do
       sleep 1
@@ -121,6 +132,7 @@ case $case_name in
     rm "$work/run/bed29.3ds"
     start_viewer
     window=$(wait_window) && [ -n "$window" ] || fail "no window"
+    wait_first_frame
     sleep 1
     screenshot shot
     "$image_check" "$work/shot.ppm" banana-only || fail "screenshot"
