@@ -98,8 +98,10 @@ const char* checkModel(const Model& model, size_t fileSize, bool endedEarly, uin
         return "objectCount differs from the object list";
     if (model.materialCount < 0 || static_cast<size_t>(model.materialCount) != model.materials.size())
         return "materialCount differs from the material list";
-    for (const Material& m : model.materials)
+    for (const Material& m : model.materials) {
         if (!nameEnds(m.name) || !nameEnds(m.bitmapFile)) return "material name without NUL in its field";
+        sink = fold(sink, &m, sizeof m);
+    }
     if (!isModelSafeToDraw(model)) return "isModelSafeToDraw is false";
 
     // Each record of an array comes from bytes of its own chunk (12 per vertex, 8 per face
@@ -110,6 +112,9 @@ const char* checkModel(const Model& model, size_t fileSize, bool endedEarly, uin
     uint64_t positionBytes = 0, faceRecordBytes = 0, texCoordBytes = 0, padBytes = 0;
     for (const MeshObject& o : model.objects) {
         if (const char* p = checkObjectArrays(o, sink)) return p;
+        const int32_t fields[] = {o.vertexCount, o.faceCount, o.texCoordCount, o.materialIndex, o.hasTexture ? 1 : 0};
+        sink = fold(sink, fields, sizeof fields);
+        sink = fold(sink, o.name, sizeof o.name);
         if (const char* p = walkFacesAsDrawn(model, o, sink)) return p;
         positionBytes += 12u * static_cast<uint64_t>(o.vertexCount);
         faceRecordBytes += 8u * static_cast<uint64_t>(o.faceCount);

@@ -90,6 +90,7 @@ TEST_P(ModelFile, ImportsWhole) {
     EXPECT_TRUE(out.imported);
     EXPECT_FALSE(out.endedEarly);
     EXPECT_GT(out.objects, 0);
+    EXPECT_EQ(importAndCheck(bytes_.data(), bytes_.size()).checksum, out.checksum) << "a second import differs";
 }
 
 TEST_P(ModelFile, EveryTruncationEnds) { sweepTruncations(bytes_, GetParam(), 4096, 300); }
