@@ -1,4 +1,4 @@
-// 8-bit RGB pictures and their PNG files, through libpng's simplified API.
+// 8-bit RGB pictures and their PNG files, through libpng.
 #pragma once
 
 #include <cstdint>
