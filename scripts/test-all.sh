@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Builds and runs every test suite: the release build, then the sanitizer build
-# (address + undefined behaviour), then the extra suites in scripts/test.d/.
+# (address + undefined behaviour), then the extra suites in scripts/test.d/. First installs
+# the Debian packages the suites need (scripts/install-deps.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
+
+bash scripts/install-deps.sh
 
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"
