@@ -196,6 +196,20 @@ void addStructuralCases(std::vector<SeedFile>& out) {
                    }),
                    true});
     {
+        // Editor blocks without the mesh-version chunk: the first child is a material or an object.
+        ChunkWriter w;
+        w.begin(PRIMARY);
+        w.begin(EDITOR_BLOCK);
+        materialBlock(w, "first", "");
+        objectWithMesh(w, "second", 3, 3, {0, 1, 2});
+        w.end();
+        w.begin(EDITOR_BLOCK);
+        objectWithMesh(w, "first", 3, 3, {2, 1, 0});
+        w.end();
+        w.end();
+        out.push_back({"editor-without-mesh-version.3ds", w.data(), true});
+    }
+    {
         ChunkWriter w;
         w.begin(PRIMARY);
         w.chunk(FILE_VERSION, {3, 0, 0, 0});
@@ -349,16 +363,35 @@ void addLimitCases(std::vector<SeedFile>& out) {
         out.push_back({"truncated.3ds", bytes});
     }
     {
+        // Nesting past the walkers' depth limit, through each walker family.
         ChunkWriter w;
-        for (int i = 0; i < 40; ++i) w.begin(i % 2 ? TRIANGLE_MESH : NAMED_OBJECT);
+        w.begin(PRIMARY);
+        for (int i = 0; i < 40; ++i) {
+            w.begin(EDITOR_BLOCK);
+            w.chunk(0x3D3E, {3, 0, 0, 0});
+        }
+        while (w.depth() > 1) w.end();
+        w.begin(NAMED_OBJECT);
+        w.cstr("deep");
+        for (int i = 0; i < 40; ++i) w.begin(TRIANGLE_MESH);
+        w.chunk(VERTEX_LIST, vertexPayload(3, 3));
+        while (w.depth() > 1) w.end();
+        w.begin(MATERIAL_BLOCK);
+        for (int i = 0; i < 40; ++i) w.begin(TEXTURE_MAP);
+        w.chunk(MAP_FILE_NAME, {'d', '.', 'b', 'm', 'p', 0});
         while (w.depth() > 0) w.end();
-        std::vector<uint8_t> deep = w.data();
-        ChunkWriter p;
-        p.begin(PRIMARY);
-        for (int i = 0; i < 40; ++i) p.begin(EDITOR_BLOCK);
-        while (p.depth() > 0) p.end();
-        out.push_back({"deep-editor-blocks.3ds", p.data()});
-        out.push_back({"not-primary.3ds", deep});
+        out.push_back({"nesting-past-the-limit.3ds", w.data()});
+    }
+    {
+        ChunkWriter w;
+        for (int i = 0; i < 4; ++i) w.begin(i % 2 ? TRIANGLE_MESH : NAMED_OBJECT);
+        while (w.depth() > 0) w.end();
+        out.push_back({"not-primary.3ds", w.data()});
+    }
+    {
+        std::vector<uint8_t> bytes = inEditor([](ChunkWriter& w) { objectWithMesh(w, "a-long-object-name", 3, 3, {0, 1, 2}); });
+        bytes.resize(30);  // inside the object's name
+        out.push_back({"name-cut-by-end-of-file.3ds", bytes});
     }
 }
 
