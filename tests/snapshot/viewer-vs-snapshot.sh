@@ -29,6 +29,8 @@ done
 xvfb_pid=
 viewer_pid=
 cleanup() {
+  # apitrace runs the viewer as its child: end both.
+  [ -n "$viewer_pid" ] && pkill -P "$viewer_pid" 2>/dev/null || true
   [ -n "$viewer_pid" ] && kill "$viewer_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -f "$work/viewer.trace"
@@ -56,12 +58,18 @@ if [ "${count:-0}" -lt $((last + 2)) ]; then
   echo "the viewer drew ${count:-0} frames in 120 s, fewer than $((last + 2))"
   exit 1
 fi
-window=$(xdotool search --name "Displaying 3DS files with GLUT." | head -n 1)
-xdotool key --window "$window" Escape
+# Escape ends the viewer, and the recording with it; the frames recorded so far are enough
+# should it not arrive.
+window=$(xdotool search --name "Displaying 3DS files with GLUT." 2>/dev/null | head -n 1 || true)
+[ -n "$window" ] && xdotool key --window "$window" Escape 2>/dev/null || true
 for _ in $(seq 1 40); do
   kill -0 "$viewer_pid" 2>/dev/null || break
   sleep 0.25
 done
+if kill -0 "$viewer_pid" 2>/dev/null; then
+  pkill -P "$viewer_pid" 2>/dev/null || true
+  wait "$viewer_pid" 2>/dev/null || true
+fi
 viewer_pid=
 
 glretrace -s "$work/replay/frame-" -S frame "$work/viewer.trace" >"$work/replay.log" 2>&1
