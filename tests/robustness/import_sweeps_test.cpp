@@ -50,21 +50,21 @@ int corruptionCount(size_t size) { return size > 256 * 1024 ? 300 : size > 64 * 
 
 // Every proper prefix of a file whose PRIMARY chunk reaches its end holds a chunk the file
 // ends in, so the import must say false; the rules hold all the same.
-void sweepTruncations(const std::vector<uint8_t>& file, const std::string& label, size_t allUpTo, size_t spread) {
+int sweepTruncations(const std::vector<uint8_t>& file, const std::string& label, size_t allUpTo, size_t spread) {
     const uint32_t primary = primaryLength(file);
     int cases = 0;
     for (size_t n : truncationLengths(file.size(), allUpTo, spread)) {
         ImportOutcome out = importAndCheck(file.data(), n);
-        ASSERT_EQ(out.problem, nullptr) << label << " cut to " << n << " bytes: " << out.problem;
-        if (n < primary) {
-            ASSERT_FALSE(out.imported) << label << " cut to " << n << " bytes was reported whole";
-        }
         ++cases;
+        EXPECT_EQ(out.problem, nullptr) << label << " cut to " << n << " bytes: " << out.problem;
+        if (n < primary) {
+            EXPECT_FALSE(out.imported) << label << " cut to " << n << " bytes was reported whole";
+        }
     }
-    ::testing::Test::RecordProperty("truncations", cases);
+    return cases;
 }
 
-void sweepCorruptions(const std::vector<uint8_t>& file, const std::string& label, int count) {
+int sweepCorruptions(const std::vector<uint8_t>& file, const std::string& label, int count) {
     int cases = 0;
     forEachCorruption(file, chunkHeaders(file), count, seedOf(label),
                       [&](const std::vector<uint8_t>& bytes, const std::string& what) {
@@ -72,7 +72,7 @@ void sweepCorruptions(const std::vector<uint8_t>& file, const std::string& label
                           ++cases;
                           EXPECT_EQ(out.problem, nullptr) << label << ", " << what << ": " << out.problem;
                       });
-    ::testing::Test::RecordProperty("corruptions", cases);
+    return cases;
 }
 
 class ModelFile : public ::testing::TestWithParam<std::string> {
@@ -93,9 +93,11 @@ TEST_P(ModelFile, ImportsWhole) {
     EXPECT_EQ(importAndCheck(bytes_.data(), bytes_.size()).checksum, out.checksum) << "a second import differs";
 }
 
-TEST_P(ModelFile, EveryTruncationEnds) { sweepTruncations(bytes_, GetParam(), 4096, 300); }
+TEST_P(ModelFile, EveryTruncationEnds) { RecordProperty("truncations", sweepTruncations(bytes_, GetParam(), 4096, 300)); }
 
-TEST_P(ModelFile, CorruptionsEnd) { sweepCorruptions(bytes_, GetParam(), corruptionCount(bytes_.size())); }
+TEST_P(ModelFile, CorruptionsEnd) {
+    RecordProperty("corruptions", sweepCorruptions(bytes_, GetParam(), corruptionCount(bytes_.size())));
+}
 
 std::string baseName(const ::testing::TestParamInfo<std::string>& info) {
     std::string name = info.param.substr(info.param.find_last_of('/') + 1);
@@ -114,11 +116,13 @@ TEST(RealWorldCorpus, Installed) {
 }
 
 TEST(GeneratedFiles, EveryTruncationAndCorruptionOfTheSeedsEnds) {
+    int truncations = 0, corruptions = 0;
     for (const SeedFile& seed : importSeeds()) {
-        SCOPED_TRACE(seed.name);
-        sweepTruncations(seed.bytes, seed.name, 1u << 20, 0);
-        sweepCorruptions(seed.bytes, seed.name, 300);
+        truncations += sweepTruncations(seed.bytes, seed.name, 1u << 20, 0);
+        corruptions += sweepCorruptions(seed.bytes, seed.name, 300);
     }
+    RecordProperty("truncations", truncations);
+    RecordProperty("corruptions", corruptions);
 }
 
 }  // namespace
