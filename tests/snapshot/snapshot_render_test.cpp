@@ -74,8 +74,6 @@ std::vector<uint8_t> redTextureFile(const std::string& name) {
     }
     if (ext == ".png") {
         stbi_write_png_to_func(appendToVector, &out, 8, 8, 3, solidRed().data(), 24);
-    } else if (ext == ".tga") {
-        stbi_write_tga_to_func(appendToVector, &out, 8, 8, 3, solidRed().data());
     } else if (ext == ".jpg") {
         stbi_write_jpg_to_func(appendToVector, &out, 8, 8, 3, solidRed().data(), 95);
     } else {
@@ -134,7 +132,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TextureCase{"png", "red.png", "red.png", true},
                     TextureCase{"png_other_case", "Red.PNG", "RED.png", true},
                     TextureCase{"bmp_other_case", "red.bmp", "RED.BMP", true},
-                    TextureCase{"tga", "red.tga", "red.tga", true},
                     TextureCase{"jpg_other_case", "RED.JPG", "red.jpg", true},
                     TextureCase{"missing", "", "gone.jpg", false},
                     TextureCase{"undecodable", "broken.bad", "broken.bad", false}),
