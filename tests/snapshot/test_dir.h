@@ -11,8 +11,9 @@
 class TestDir {
 public:
     TestDir() {
-        char pattern[] = "/tmp/snapshot-test-XXXXXX";
-        const char* made = mkdtemp(pattern);
+        std::error_code ec;
+        std::string pattern = (std::filesystem::temp_directory_path(ec) / "snapshot-test-XXXXXX").string();
+        const char* made = mkdtemp(pattern.data());
         path_ = made != nullptr ? made : "";
     }
     ~TestDir() {
