@@ -142,18 +142,20 @@ int main() {
 
     std::printf("counting %s\n", mallocHooked() ? "malloc, calloc and realloc calls (operator new included)"
                                                  : "operator new calls only");
-    std::printf("%-22s %10s %8s %8s %8s %8s %8s %12s\n", "file", "bytes", "chunks", "objects", "arrays", "allocs",
-                "allowed", "allocs/chunk");
+    std::printf("%-24s %10s %8s %8s %8s %8s %8s %8s\n", "file", "bytes", "chunks", "objects", "arrays", "allocs",
+                "others", "allowed");
     bool ok = true;
     uint64_t worstExcess = 0;
     std::string worstFile;
     for (const InputFile& f : files) {
         const Count c = measure(f.path);
-        std::printf("%-22s %10llu %8llu %8llu %8llu %8llu %8llu %12.4f\n", f.name.c_str(),
+        // others: allocations that are not one of the model's arrays.
+        const long long others = static_cast<long long>(c.allocations) - static_cast<long long>(c.arrays);
+        std::printf("%-24s %10llu %8llu %8llu %8llu %8llu %8lld %8llu\n", f.name.c_str(),
                     static_cast<unsigned long long>(f.bytes), static_cast<unsigned long long>(c.chunks),
                     static_cast<unsigned long long>(c.objects), static_cast<unsigned long long>(c.arrays),
-                    static_cast<unsigned long long>(c.allocations), static_cast<unsigned long long>(c.allowed),
-                    c.chunks ? static_cast<double>(c.allocations) / static_cast<double>(c.chunks) : 0.0);
+                    static_cast<unsigned long long>(c.allocations), others,
+                    static_cast<unsigned long long>(c.allowed));
         if (c.allocations > c.allowed && c.allocations - c.allowed > worstExcess) {
             worstExcess = c.allocations - c.allowed;
             worstFile = f.name;
