@@ -3,6 +3,10 @@
 #include <cmath>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "model_importer.h"
 #include "vec3.h"
 
@@ -23,6 +27,40 @@ Vec3 vecNormalize(Vec3 v) {
 }
 
 namespace {
+
+#if defined(__SSE2__)
+// vecNormalize(vecDiv(sum, -count)) for four vertices at once. Packed float division,
+// float-to-double conversion, packed double products, sums and square root, and the
+// rounding back to float are the same correctly rounded operations as the scalar ones, in
+// the same order, so every result has the same bits; the vertex pass is bound by these
+// divisions and roots, and this runs them four (two for doubles) at a time.
+void normalizeFour(Vec3* sums, const uint32_t* faceCounts) {
+    // Built from registers: four scalar stores read back as one vector would stall.
+    const __m128 sumX = _mm_set_ps(sums[3].x, sums[2].x, sums[1].x, sums[0].x);
+    const __m128 sumY = _mm_set_ps(sums[3].y, sums[2].y, sums[1].y, sums[0].y);
+    const __m128 sumZ = _mm_set_ps(sums[3].z, sums[2].z, sums[1].z, sums[0].z);
+    // Counts are at most 65535, so they convert as signed integers; negated as floats, so
+    // a count of 0 gives -0 exactly as the scalar path does.
+    const __m128i counts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(faceCounts));
+    const __m128 negatedCount = _mm_xor_ps(_mm_cvtepi32_ps(counts), _mm_set1_ps(-0.0f));
+    const __m128 dx = _mm_div_ps(sumX, negatedCount);
+    const __m128 dy = _mm_div_ps(sumY, negatedCount);
+    const __m128 dz = _mm_div_ps(sumZ, negatedCount);
+    auto length = [](__m128d px, __m128d py, __m128d pz) {
+        const __m128d squares = _mm_add_pd(_mm_add_pd(_mm_mul_pd(px, px), _mm_mul_pd(py, py)), _mm_mul_pd(pz, pz));
+        return _mm_cvtpd_ps(_mm_sqrt_pd(squares));
+    };
+    const __m128 low = length(_mm_cvtps_pd(dx), _mm_cvtps_pd(dy), _mm_cvtps_pd(dz));
+    const __m128 high = length(_mm_cvtps_pd(_mm_movehl_ps(dx, dx)), _mm_cvtps_pd(_mm_movehl_ps(dy, dy)),
+                               _mm_cvtps_pd(_mm_movehl_ps(dz, dz)));
+    const __m128 lengths = _mm_movelh_ps(low, high);
+    alignas(16) float x[4], y[4], z[4];
+    _mm_store_ps(x, _mm_div_ps(dx, lengths));
+    _mm_store_ps(y, _mm_div_ps(dy, lengths));
+    _mm_store_ps(z, _mm_div_ps(dz, lengths));
+    for (int i = 0; i < 4; ++i) sums[i] = {x[i], y[i], z[i]};
+}
+#endif
 
 // Gives one object its normals. Faces are visited once, in ascending order, and each
 // face's normal is added to the running sum of each distinct vertex it names; so every
@@ -55,7 +93,11 @@ void objectNormals(MeshObject& object, uint32_t* faceCounts) {
     }
     // Dividing by the negated count turns the sums back to the counter-clockwise side. A
     // vertex no face uses gets 0/0, which no drawing ever reads.
-    for (uint32_t v = 0; v < vertexCount; ++v) {
+    uint32_t v = 0;
+#if defined(__SSE2__)
+    for (; v + 4 <= vertexCount; v += 4) normalizeFour(sums + v, faceCounts + v);
+#endif
+    for (; v < vertexCount; ++v) {
         const float negatedCount = -static_cast<float>(faceCounts[v]);
         sums[v] = vecNormalize(vecDiv(sums[v], negatedCount));
     }
