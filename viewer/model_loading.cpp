@@ -11,6 +11,20 @@
 #include "bitmap_loader.h"
 #include "model_importer.h"
 
+void uploadTextureImage(uint32_t* textureIds, int32_t slot, int32_t width, int32_t height,
+                        const unsigned char* rgb) {
+    assert(slot >= 0 && slot < TEXTURE_SLOTS);
+    glGenTextures(1, &textureIds[slot]);
+    // The rows are tightly packed three-byte pixels.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D, textureIds[slot]);
+    // GLU scales sides that are not powers of two and builds every mipmap level.
+    gluBuild2DMipmaps(GL_TEXTURE_2D, 3, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+    // Plain linear filters: only the base level is ever sampled.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
 void uploadBitmapTexture(uint32_t* textureIds, const char* fileName, int32_t slot) {
     assert(slot >= 0 && slot < TEXTURE_SLOTS);
     if (fileName == nullptr) {
@@ -22,16 +36,7 @@ void uploadBitmapTexture(uint32_t* textureIds, const char* fileName, int32_t slo
         std::fprintf(stderr, "Unable to load the bitmap file: %s\n", fileName);
         std::exit(1);
     }
-    glGenTextures(1, &textureIds[slot]);
-    // The loader's rows are tightly packed three-byte pixels.
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glBindTexture(GL_TEXTURE_2D, textureIds[slot]);
-    // GLU scales sides that are not powers of two and builds every mipmap level.
-    gluBuild2DMipmaps(GL_TEXTURE_2D, 3, image->width, image->height, GL_RGB, GL_UNSIGNED_BYTE,
-                      image->data);
-    // Plain linear filters: only the base level is ever sampled.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    uploadTextureImage(textureIds, slot, image->width, image->height, image->data);
     std::free(image->data);
     std::free(image);
 }

@@ -6,24 +6,12 @@
 #include <GL/glu.h>
 
 #include "frame.h"
+#include "model_loading.h"
 #include "model_framing.h"
 #include "model_importer.h"
 #include "texture_files.h"
 
 namespace {
-
-// The same texture object the viewer makes from a loaded bitmap.
-uint32_t uploadTexture(const TextureImage& image) {
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glBindTexture(GL_TEXTURE_2D, name);
-    gluBuild2DMipmaps(GL_TEXTURE_2D, 3, image.width, image.height, GL_RGB, GL_UNSIGNED_BYTE,
-                      image.rgb.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    return name;
-}
 
 void drawUntextured(Model& model, int32_t materialIndex) {
     for (MeshObject& object : model.objects) {
@@ -48,7 +36,8 @@ void uploadSnapshotTextures(Model& model, const std::string& directory) {
         TextureImage image;
         std::string error = "no such file";
         if (!path.empty() && loadTextureFile(path, image, error)) {
-            model.textureIds[i] = uploadTexture(image);
+            // The same texture object the viewer makes from a loaded bitmap.
+            uploadTextureImage(model.textureIds, i, image.width, image.height, image.rgb.data());
             continue;
         }
         std::fprintf(stderr, "3ds-snapshot: warning: texture %s of material %s in %s: %s; drawn untextured\n",
