@@ -11,15 +11,15 @@ cd "$(dirname "$0")/.."
 
 build=${1:-build/release}
 runs=${2:-10}
-viewer=$build/viewer/3ds-viewer
-shim=$(cd "$build" 2>/dev/null && pwd)/bench/libswap_stamp.so
-samples=$build/samples
 
-if [ ! -x "$viewer" ] || [ ! -f "$shim" ] || [ ! -f "$samples/bed29.3ds" ]; then
+if [ ! -x "$build/viewer/3ds-viewer" ] || [ ! -f "$build/bench/libswap_stamp.so" ] || [ ! -f "$build/samples/bed29.3ds" ]; then
   [ -f "$build/CMakeCache.txt" ] || cmake --preset release >/dev/null
   cmake --build "$build" -j "$(nproc)" --target 3ds-viewer swap_stamp samples >/dev/null
-  shim=$(cd "$build" && pwd)/bench/libswap_stamp.so
 fi
+build=$(cd "$build" && pwd)
+viewer=$build/viewer/3ds-viewer
+shim=$build/bench/libswap_stamp.so
+samples=$build/samples
 command -v Xvfb >/dev/null || { echo "Xvfb is not installed (Debian package xvfb)" >&2; exit 1; }
 
 work=$(mktemp -d)
@@ -35,14 +35,15 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
+display=$(cat "$work/display")
+export DISPLAY=":$display"
 
 one_run() {  # prints "loaded_ms window_ms mipmaps_ms first_swap_ms"
   local err=$work/stderr
   (
     cd "$samples"
     export LD_PRELOAD=$shim
-    V3DS_T0=$EPOCHREALTIME exec "$OLDPWD/$viewer" >/dev/null 2>"$err"
+    V3DS_T0=$EPOCHREALTIME exec "$viewer" >/dev/null 2>"$err"
   ) &
   local pid=$!
   # A viewer that never swaps is ended after 60 s.
