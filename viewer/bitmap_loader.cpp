@@ -15,6 +15,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Sides above 32768 or more than 2^28 pixels (768 MiB of RGB output) are refused. Within these
@@ -178,36 +182,96 @@ bool parseHeaders(const unsigned char* bytes, size_t size, Layout& L) {
     return L.dataOffset >= pos && L.dataOffset <= size;
 }
 
-void paletteColour(const Layout& L, uint32_t index, unsigned char* rgb) {
-    if (index >= L.paletteCount) {
-        rgb[0] = rgb[1] = rgb[2] = 0;
-        return;
+// Every possible index's colour, made once per image so that pixel loops need no bounds test:
+// indices past the palette's end are black. An entry holds its colour eight times over (24
+// bytes, R G B R G B ...), which lets a run store 8 pixels at a time and a single pixel store
+// 4 bytes, the fourth being overwritten by the next pixel.
+struct ColourTable {
+    unsigned char entry[256][24];
+};
+
+void buildColourTable(const Layout& L, ColourTable& t) {
+    std::memset(&t, 0, sizeof t);
+    const uint32_t count = L.paletteCount < 256 ? L.paletteCount : 256;
+    for (uint32_t i = 0; i < count; ++i) {
+        const unsigned char* e = L.palette + size_t(i) * L.paletteEntryBytes;
+        for (size_t k = 0; k < 24; k += 3) {
+            t.entry[i][k] = e[2];
+            t.entry[i][k + 1] = e[1];
+            t.entry[i][k + 2] = e[0];
+        }
     }
-    const unsigned char* e = L.palette + size_t(index) * L.paletteEntryBytes;
-    rgb[0] = e[2];
-    rgb[1] = e[1];
-    rgb[2] = e[0];
 }
 
-// One stored row to RGB. Indexed pixels are packed from the most significant bits of each
-// byte; 16- and 32-bit pixels are little-endian words split by the channel masks.
-void decodeRow(const Layout& L, const unsigned char* src, unsigned char* dst) {
-    const size_t w = size_t(L.width);
-    for (size_t x = 0; x < w; ++x, dst += 3) {
-        switch (L.bits) {
-        case 1: paletteColour(L, (uint32_t(src[x >> 3]) >> (7 - (x & 7))) & 1u, dst); break;
-        case 4: paletteColour(L, (uint32_t(src[x >> 1]) >> ((x & 1) ? 0 : 4)) & 15u, dst); break;
-        case 8: paletteColour(L, src[x], dst); break;
-        case 24:
-            dst[0] = src[3 * x + 2];
-            dst[1] = src[3 * x + 1];
-            dst[2] = src[3 * x];
-            break;
-        default: {
-            const uint32_t px = L.bits == 16 ? le16(src + 2 * x) : le32(src + 4 * x);
-            for (int c = 0; c < 3; ++c) dst[c] = scaleChannel(L.channels[c], px);
-        }
-        }
+void putPixel(unsigned char* dst, const unsigned char* entry) { std::memcpy(dst, entry, 3); }
+
+// n > 0 pixels, all of n stores 4 bytes wide but the last, so nothing is written past them.
+void putIndexed(const ColourTable& t, const unsigned char* src, size_t n, unsigned char* dst) {
+    for (size_t i = 0; i + 1 < n; ++i, dst += 3) std::memcpy(dst, t.entry[src[i]], 4);
+    putPixel(dst, t.entry[src[n - 1]]);
+}
+
+// n > 0 pixels of one colour.
+void putRun(const unsigned char* entry, size_t n, unsigned char* dst) {
+    for (; n >= 8; n -= 8, dst += 24) std::memcpy(dst, entry, 24);
+    for (; n > 1; --n, dst += 3) std::memcpy(dst, entry, 4);
+    if (n == 1) putPixel(dst, entry);
+}
+
+// Stored blue, green, red to red, green, blue: bytes 0 and 2 of every pixel change places.
+// With SSE2, 16 bytes are loaded at a time and shifted by two bytes either way; the shifts
+// bring each pixel's far byte into place, masks pick per byte. The 16th byte belongs to the
+// next pixel and is wrong (its partner lies beyond the load), so a step covers 5 pixels and
+// the next step or the tail rewrites that byte. A step needs 16 readable bytes: 6 pixels left.
+void rowBgr24(const unsigned char* src, size_t n, unsigned char* dst) {
+    size_t x = 0;
+#if defined(__SSE2__)
+    const __m128i near = _mm_setr_epi8(0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0);
+    const __m128i fromRight = _mm_setr_epi8(-1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, 0);
+    const __m128i fromLeft = _mm_setr_epi8(0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0);
+    for (; x + 6 <= n; x += 5) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * x));
+        const __m128i swapped =
+            _mm_or_si128(_mm_and_si128(v, near),
+                         _mm_or_si128(_mm_and_si128(_mm_srli_si128(v, 2), fromRight),
+                                      _mm_and_si128(_mm_slli_si128(v, 2), fromLeft)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 3 * x), swapped);
+    }
+#endif
+    for (; x < n; ++x) {
+        dst[3 * x] = src[3 * x + 2];
+        dst[3 * x + 1] = src[3 * x + 1];
+        dst[3 * x + 2] = src[3 * x];
+    }
+}
+
+// 1- and 4-bit pixels are packed from the most significant bits of each byte.
+void rowPacked(const ColourTable& t, uint32_t bits, const unsigned char* src, size_t n,
+               unsigned char* dst) {
+    const unsigned perByte = 8 / bits, mask = (1u << bits) - 1;
+    for (size_t x = 0; x < n; ++x, dst += 3) {
+        const unsigned shift = unsigned(bits * (perByte - 1 - x % perByte));
+        putPixel(dst, t.entry[(uint32_t(src[x / perByte]) >> shift) & mask]);
+    }
+}
+
+// 16- and 32-bit pixels are little-endian words split by the channel masks.
+void rowMasked(const Layout& L, const unsigned char* src, size_t n, unsigned char* dst) {
+    for (size_t x = 0; x < n; ++x, dst += 3) {
+        const uint32_t px = L.bits == 16 ? le16(src + 2 * x) : le32(src + 4 * x);
+        for (int c = 0; c < 3; ++c) dst[c] = scaleChannel(L.channels[c], px);
+    }
+}
+
+void decodeRow(const Layout& L, const ColourTable& t, const unsigned char* src,
+               unsigned char* dst) {
+    const size_t n = size_t(L.width);
+    switch (L.bits) {
+    case 24: rowBgr24(src, n, dst); break;
+    case 8: putIndexed(t, src, n, dst); break;
+    case 1:
+    case 4: rowPacked(t, L.bits, src, n, dst); break;
+    default: rowMasked(L, src, n, dst);
     }
 }
 
@@ -216,25 +280,45 @@ bool decodeUncompressed(const Layout& L, const unsigned char* bytes, size_t size
                         unsigned char* out) {
     const uint64_t stride = (uint64_t(L.width) * L.bits + 31) / 32 * 4;
     if (stride * uint64_t(L.height) > size - L.dataOffset) return false;
+    ColourTable table;
+    if (L.paletteCount > 0) buildColourTable(L, table);
     const size_t rowOut = size_t(L.width) * 3;
     for (int64_t y = 0; y < L.height; ++y) {
         const int64_t outRow = L.topDown ? L.height - 1 - y : y;
-        decodeRow(L, bytes + L.dataOffset + size_t(y) * stride, out + size_t(outRow) * rowOut);
+        decodeRow(L, table, bytes + L.dataOffset + size_t(y) * stride,
+                  out + size_t(outRow) * rowOut);
     }
     return true;
 }
 
-// RLE cursor: x and y count from the bottom-left; pixels never written stay black.
+// RLE cursor: x and y count from the bottom-left. It only ever moves forward in row order, so
+// the pixels it skips (by delta, end of line or an early end of bitmap) are exactly those
+// between the end of the last write and the next one; they are blackened then, or at the end.
 struct RleState {
     const Layout& L;
     unsigned char* out;
     int64_t x = 0, y = 0;
+    size_t defined = 0;  // pixels before this one in row order are written or blackened
     bool room(int64_t n) const { return y < L.height && n <= L.width - x; }
-    void put(uint32_t index) {
-        paletteColour(L, index, out + (size_t(y) * size_t(L.width) + size_t(x)) * 3);
-        ++x;
+    void blackenTo(size_t pixel) {
+        if (pixel > defined) std::memset(out + defined * 3, 0, (pixel - defined) * 3);
+        defined = pixel;
     }
+    // The output address of the next n pixels, after a room(n) check.
+    unsigned char* take(int64_t n) {
+        const size_t at = size_t(y) * size_t(L.width) + size_t(x);
+        blackenTo(at);
+        x += n;
+        defined = at + size_t(n);
+        return out + at * 3;
+    }
+    void finish() { blackenTo(size_t(L.width) * size_t(L.height)); }
 };
+
+// Pixel i of an RLE4 absolute segment: the high nibble comes first.
+uint32_t nibble(const unsigned char* src, uint32_t i) {
+    return (i & 1) ? src[i / 2] & 15u : uint32_t(src[i / 2]) >> 4;
+}
 
 // RLE8/RLE4 stream of byte pairs. A pair (n > 0, v) is a run of n pixels: in RLE8 all v, in
 // RLE4 alternating v's high and low nibble. A pair (0, c) is an escape: c = 0 end of line,
@@ -242,6 +326,8 @@ struct RleState {
 // stored one per byte (RLE8) or two per byte (RLE4), padded to a 16-bit boundary.
 bool decodeRle(const Layout& L, const unsigned char* bytes, size_t size, unsigned char* out) {
     const bool four = L.compression == COMP_RLE4;
+    ColourTable t;
+    buildColourTable(L, t);
     RleState s{L, out};
     size_t p = L.dataOffset;
     while (size - p >= 2) {
@@ -249,13 +335,19 @@ bool decodeRle(const Layout& L, const unsigned char* bytes, size_t size, unsigne
         p += 2;
         if (n > 0) {
             if (!s.room(n)) return false;
-            for (uint32_t i = 0; i < n; ++i)
-                s.put(four ? ((i & 1) ? v & 15u : v >> 4) : v);
+            unsigned char* dst = s.take(n);
+            if (!four) {
+                putRun(t.entry[v], n, dst);
+            } else {
+                const unsigned char* pair[2] = {t.entry[v >> 4], t.entry[v & 15u]};
+                for (uint32_t i = 0; i < n; ++i, dst += 3) putPixel(dst, pair[i & 1]);
+            }
         } else if (v == 0) {
             if (s.y >= L.height) return false;
             s.x = 0;
             ++s.y;
         } else if (v == 1) {
+            s.finish();
             return true;
         } else if (v == 2) {
             if (size - p < 2) return false;
@@ -268,9 +360,12 @@ bool decodeRle(const Layout& L, const unsigned char* bytes, size_t size, unsigne
             const size_t dataBytes = four ? (v + 1) / 2 : v;
             const size_t padded = (dataBytes + 1) & ~size_t(1);
             if (!s.room(v) || size - p < padded) return false;
-            for (uint32_t i = 0; i < v; ++i) {
-                const uint32_t b = bytes[p + (four ? i / 2 : i)];
-                s.put(four ? ((i & 1) ? b & 15u : b >> 4) : b);
+            unsigned char* dst = s.take(v);
+            if (!four) {
+                putIndexed(t, bytes + p, v, dst);
+            } else {
+                for (uint32_t i = 0; i < v; ++i, dst += 3)
+                    putPixel(dst, t.entry[nibble(bytes + p, i)]);
             }
             p += padded;
         }
@@ -289,7 +384,6 @@ BitmapImage* decodeBitmap(const unsigned char* bytes, size_t size) {
     BitmapImage* image = static_cast<BitmapImage*>(std::malloc(sizeof(BitmapImage)));
     bool ok = pixels != nullptr && image != nullptr;
     if (ok && (L.compression == COMP_RLE8 || L.compression == COMP_RLE4)) {
-        std::memset(pixels, 0, outBytes);
         ok = decodeRle(L, bytes, size, pixels);
     } else if (ok) {
         ok = decodeUncompressed(L, bytes, size, pixels);
