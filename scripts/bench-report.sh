@@ -34,7 +34,7 @@ run() {  # binary, filter
     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
     --benchmark_out="$out/$1.json" --benchmark_out_format=json >"$out/$1.txt" 2>&1
 }
-run bench_import '^(import|rawread|stdio_open_read_close)/(fifty|tiny)$'
+run bench_import '^(import|rawread|stdio_open_read_close)/(fifty|limit|tiny)$'
 run bench_normals '.'
 run bench_bitmap '.'
 have_render=0
@@ -72,6 +72,10 @@ echo
 echo "== targets (ratios of medians over $reps interleaved repetitions)"
 verdict "import 50x65535 file / one-fread raw read" "$(ratio "$I" import/fifty rawread/fifty)" 2 \
   "$(ms "$(median "$I" import/fifty)") vs $(ms "$(median "$I" rawread/fifty)")"
+# No target: a file of a few megabytes, whose raw read does not pay the page faults of a
+# fresh 100 MB block as the fifty-object file's does.
+printf '%-52s %8.3f  (no target)   %s\n' "import one 65535-face object / one-fread raw read" \
+  "$(ratio "$I" import/limit rawread/limit)" "$(ms "$(median "$I" import/limit)") vs $(ms "$(median "$I" rawread/limit)")"
 verdict "import tiny file / stdio open+read+close" "$(ratio "$I" import/tiny stdio_open_read_close/tiny)" 3 \
   "$(us "$(median "$I" import/tiny)") vs $(us "$(median "$I" stdio_open_read_close/tiny)")"
 verdict "normals 65535v/65535f / corner gather pass" "$(ratio "$N" normals/65535 gather_corners/65535)" 4 \
