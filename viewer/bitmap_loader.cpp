@@ -205,17 +205,24 @@ void buildColourTable(const Layout& L, ColourTable& t) {
 
 void putPixel(unsigned char* dst, const unsigned char* entry) { std::memcpy(dst, entry, 3); }
 
-// n > 0 pixels, all of n stores 4 bytes wide but the last, so nothing is written past them.
+// n > 0 indexed pixels. Each store is 4 bytes wide, its 4th byte rewritten by the next pixel;
+// the last pixel stores 3, so nothing past the n pixels is touched.
 void putIndexed(const ColourTable& t, const unsigned char* src, size_t n, unsigned char* dst) {
     for (size_t i = 0; i + 1 < n; ++i, dst += 3) std::memcpy(dst, t.entry[src[i]], 4);
     putPixel(dst, t.entry[src[n - 1]]);
 }
 
-// n > 0 pixels of one colour.
+// n > 0 pixels of one colour. Runs of 8 or more go 8 pixels a step; the last step is placed
+// to end with the run, overlapping the one before, since the pattern starts anew at every pixel.
 void putRun(const unsigned char* entry, size_t n, unsigned char* dst) {
-    for (; n >= 8; n -= 8, dst += 24) std::memcpy(dst, entry, 24);
+    if (n >= 8) {
+        unsigned char* const last = dst + 3 * (n - 8);
+        for (; dst < last; dst += 24) std::memcpy(dst, entry, 24);
+        std::memcpy(last, entry, 24);
+        return;
+    }
     for (; n > 1; --n, dst += 3) std::memcpy(dst, entry, 4);
-    if (n == 1) putPixel(dst, entry);
+    putPixel(dst, entry);
 }
 
 // Stored blue, green, red to red, green, blue: bytes 0 and 2 of every pixel change places.
