@@ -20,24 +20,7 @@
 #include "fuzz_checks.h"
 #include "seed_corpus.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define REPLAY_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define REPLAY_SANITIZED 1
-#endif
-#endif
-#ifdef REPLAY_SANITIZED
-#include <sanitizer/common_interface_defs.h>
-#endif
-
 namespace {
-
-std::string g_current;
-
-#ifdef REPLAY_SANITIZED
-void sayCurrentInput() { std::fprintf(stderr, "robustness_replay: died on input %s\n", g_current.c_str()); }
-#endif
 
 struct Tally {
     int inputs = 0;
@@ -59,7 +42,9 @@ bool readWhole(const std::string& path, std::vector<uint8_t>& bytes) {
 enum class Kind { Import, Bitmap };
 
 void runOne(Kind kind, const std::string& label, const std::vector<uint8_t>& bytes, bool mustLoad, Tally& tally) {
-    g_current = label;
+    // Named before it runs: a sanitizer that stops the process leaves this as the last line.
+    std::printf("%s\n", label.c_str());
+    std::fflush(stdout);
     ++tally.inputs;
     const char* problem = nullptr;
     if (kind == Kind::Import) {
@@ -116,9 +101,6 @@ std::vector<std::string> filesOf(const std::string& path, const char* otherKind)
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef REPLAY_SANITIZED
-    __sanitizer_set_death_callback(sayCurrentInput);
-#endif
     Tally tally;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
