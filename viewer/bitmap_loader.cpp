@@ -225,25 +225,31 @@ void putRun(const unsigned char* entry, size_t n, unsigned char* dst) {
     putPixel(dst, entry);
 }
 
+#if defined(__SSE2__)
+// Five pixels from the 16 bytes at src: t holds byte 0 xor byte 2 of each pixel in byte 0's
+// place, and xoring t into both places swaps them. The 16th byte, the next pixel's first, has
+// its partner beyond the load; it is stored unswapped and the next step or the tail rewrites it.
+void swapFive(const unsigned char* src, unsigned char* dst) {
+    const __m128i firsts = _mm_setr_epi8(-1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, 0);
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    const __m128i t = _mm_and_si128(_mm_xor_si128(v, _mm_srli_si128(v, 2)), firsts);
+    const __m128i swapped = _mm_xor_si128(_mm_xor_si128(v, t), _mm_slli_si128(t, 2));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), swapped);
+}
+#endif
+
 // Stored blue, green, red to red, green, blue: bytes 0 and 2 of every pixel change places.
-// With SSE2, 16 bytes are loaded at a time and shifted by two bytes either way; the shifts
-// bring each pixel's far byte into place, masks pick per byte. The 16th byte belongs to the
-// next pixel and is wrong (its partner lies beyond the load), so a step covers 5 pixels and
-// the next step or the tail rewrites that byte. A step needs 16 readable bytes: 6 pixels left.
+// An SSE2 step covers 5 pixels but reads and writes 16 bytes, so it needs 6 pixels left in the
+// row; three steps a loop turn spread the loop's own cost.
 void rowBgr24(const unsigned char* src, size_t n, unsigned char* dst) {
     size_t x = 0;
 #if defined(__SSE2__)
-    const __m128i near = _mm_setr_epi8(0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0);
-    const __m128i fromRight = _mm_setr_epi8(-1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, 0);
-    const __m128i fromLeft = _mm_setr_epi8(0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0);
-    for (; x + 6 <= n; x += 5) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * x));
-        const __m128i swapped =
-            _mm_or_si128(_mm_and_si128(v, near),
-                         _mm_or_si128(_mm_and_si128(_mm_srli_si128(v, 2), fromRight),
-                                      _mm_and_si128(_mm_slli_si128(v, 2), fromLeft)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 3 * x), swapped);
+    for (; x + 16 <= n; x += 15) {
+        swapFive(src + 3 * x, dst + 3 * x);
+        swapFive(src + 3 * x + 15, dst + 3 * x + 15);
+        swapFive(src + 3 * x + 30, dst + 3 * x + 30);
     }
+    for (; x + 6 <= n; x += 5) swapFive(src + 3 * x, dst + 3 * x);
 #endif
     for (; x < n; ++x) {
         dst[3 * x] = src[3 * x + 2];
