@@ -190,17 +190,27 @@ struct ColourTable {
     unsigned char entry[256][24];
 };
 
+void storeLe64(unsigned char* d, uint64_t w) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    w = __builtin_bswap64(w);
+#endif
+    std::memcpy(d, &w, 8);
+}
+
+// The 24 bytes R G B R G B ... are three 64-bit words made from c = R | G << 8 | B << 16,
+// starting with R, B and G; built in registers, as byte stores read back would stall.
 void buildColourTable(const Layout& L, ColourTable& t) {
-    std::memset(&t, 0, sizeof t);
     const uint32_t count = L.paletteCount < 256 ? L.paletteCount : 256;
+    const unsigned char* const palette = L.palette;
+    const size_t entryBytes = L.paletteEntryBytes;
     for (uint32_t i = 0; i < count; ++i) {
-        const unsigned char* e = L.palette + size_t(i) * L.paletteEntryBytes;
-        for (size_t k = 0; k < 24; k += 3) {
-            t.entry[i][k] = e[2];
-            t.entry[i][k + 1] = e[1];
-            t.entry[i][k + 2] = e[0];
-        }
+        const unsigned char* e = palette + i * entryBytes;
+        const uint64_t c = uint64_t(e[2]) | uint64_t(e[1]) << 8 | uint64_t(e[0]) << 16;
+        storeLe64(t.entry[i], c | c << 24 | c << 48);
+        storeLe64(t.entry[i] + 8, c >> 16 | c << 8 | c << 32 | c << 56);
+        storeLe64(t.entry[i] + 16, c >> 8 | c << 16 | c << 40);
     }
+    std::memset(t.entry + count, 0, (256 - count) * sizeof t.entry[0]);
 }
 
 void putPixel(unsigned char* dst, const unsigned char* entry) { std::memcpy(dst, entry, 3); }
