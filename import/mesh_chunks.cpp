@@ -1,5 +1,4 @@
 // Named objects and their triangle meshes: positions, faces, material group, texture coordinates.
-#include <cstring>
 #include <new>
 
 #include "chunk_ids.h"
@@ -78,15 +77,15 @@ void ModelImporter::readMaterialGroup(Model& model, MeshObject& object, ChunkHea
     // one material serves the whole object.
     char name[NAME_SIZE] = {};
     readName(chunk, name);
-    const size_t materials = model.materials.size();
-    for (size_t i = 0; i < materials; ++i) {
-        if (std::strcmp(name, model.materials[i].name) == 0) {
-            object.materialIndex = static_cast<int32_t>(i);
-            if (model.materials[i].bitmapFile[0] != '\0') object.hasTexture = true;
-            break;
-        }
-        object.materialIndex = -1;
+    // With no material at all the link stays as it was; otherwise it is the first material
+    // of that name, or -1. A bitmap sets hasTexture; nothing here clears it.
+    if (model.materials.empty()) {
+        skipRest(chunk);
+        return;
     }
+    object.materialIndex = materialIndex_.find(model, name);
+    if (object.materialIndex >= 0 && model.materials[static_cast<size_t>(object.materialIndex)].bitmapFile[0] != '\0')
+        object.hasTexture = true;
     skipRest(chunk);
 }
 

@@ -37,6 +37,7 @@ bool ModelImporter::importFile(Model& model, const char* fileName) {
     ended_ = false;
     depth_ = 0;
     report_ = SafetyReport{};
+    materialIndex_.clear();
     if (fileName) file = std::fopen(fileName, "rb");
     if (!file) {
         say("Unable to find the file: %s!", fileName ? fileName : "");

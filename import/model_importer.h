@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "material_index.h"
 #include "model.h"
 
 // 32-bit words in the skip area through which skipped payloads are read (200000 bytes).
@@ -104,6 +105,7 @@ private:
     bool ended_ = false;
     int depth_ = 0;
     SafetyReport report_;
+    MaterialIndex materialIndex_;
     // One skip area serves every walker call; nested calls never need it at the same time.
     uint32_t skipArea_[SKIP_BUFFER_WORDS];
 };

@@ -228,3 +228,38 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
+
+namespace {
+
+TEST(MaterialGroup, ManyMaterialsFirstOfEachNameWhileTheListGrows) {
+    // Materials and objects interleaved, so lookups see the list at several sizes; names
+    // repeat, so the first of equal names must win after every growth of the index.
+    std::vector<std::string> names;
+    std::vector<std::string> groups;
+    auto bytes = editorFile([&](ChunkWriter& w) {
+        for (int round = 0; round < 5; ++round) {
+            for (int i = 0; i < 200; ++i) {
+                names.push_back("m" + std::to_string((round * 200 + i) % 700));
+                materialBlock(w, names.back(), i % 3 == 0 ? "t.bmp" : "");
+            }
+            for (int g : {0, 1, 42, 699, 650, 7000}) {
+                groups.push_back("m" + std::to_string(g + round));
+                meshObject(w, "o", {0, 0, 0}, {}, groups.back());
+            }
+        }
+    });
+    auto r = importBytes(bytes);
+    ASSERT_EQ(r->model.objectCount, static_cast<int32_t>(groups.size()));
+    size_t seen = 0;
+    for (size_t o = 0; o < groups.size(); ++o) {
+        const size_t known = 200 * (o / 6 + 1);  // materials read before this object
+        int32_t expected = -1;
+        for (size_t i = 0; i < known && expected < 0; ++i)
+            if (names[i] == groups[o]) expected = static_cast<int32_t>(i);
+        EXPECT_EQ(r->model.objects[o].materialIndex, expected) << groups[o];
+        seen += expected >= 0;
+    }
+    EXPECT_GT(seen, groups.size() / 2);
+}
+
+}  // namespace
