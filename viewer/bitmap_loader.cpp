@@ -338,9 +338,28 @@ struct RleState {
     void finish() { blackenTo(size_t(L.width) * size_t(L.height)); }
 };
 
-// Pixel i of an RLE4 absolute segment: the high nibble comes first.
-uint32_t nibble(const unsigned char* src, uint32_t i) {
-    return (i & 1) ? src[i / 2] & 15u : uint32_t(src[i / 2]) >> 4;
+// A run of n > 0 pixels of v; in RLE4, v's high and low nibble alternate, high first.
+void putRleRun(const ColourTable& t, bool four, uint32_t v, uint32_t n, unsigned char* dst) {
+    if (!four) {
+        putRun(t.entry[v], n, dst);
+        return;
+    }
+    const unsigned char* pair[2] = {t.entry[v >> 4], t.entry[v & 15u]};
+    for (uint32_t i = 0; i < n; ++i, dst += 3) putPixel(dst, pair[i & 1]);
+}
+
+// An absolute segment of n > 0 pixels at src: one per byte, or in RLE4 two per byte, the high
+// nibble first.
+void putAbsolute(const ColourTable& t, bool four, const unsigned char* src, uint32_t n,
+                 unsigned char* dst) {
+    if (!four) {
+        putIndexed(t, src, n, dst);
+        return;
+    }
+    for (uint32_t i = 0; i < n; ++i, dst += 3) {
+        const uint32_t b = src[i / 2];
+        putPixel(dst, t.entry[(i & 1) ? b & 15u : b >> 4]);
+    }
 }
 
 // RLE8/RLE4 stream of byte pairs. A pair (n > 0, v) is a run of n pixels: in RLE8 all v, in
@@ -358,13 +377,7 @@ bool decodeRle(const Layout& L, const unsigned char* bytes, size_t size, unsigne
         p += 2;
         if (n > 0) {
             if (!s.room(n)) return false;
-            unsigned char* dst = s.take(n);
-            if (!four) {
-                putRun(t.entry[v], n, dst);
-            } else {
-                const unsigned char* pair[2] = {t.entry[v >> 4], t.entry[v & 15u]};
-                for (uint32_t i = 0; i < n; ++i, dst += 3) putPixel(dst, pair[i & 1]);
-            }
+            putRleRun(t, four, v, n, s.take(n));
         } else if (v == 0) {
             if (s.y >= L.height) return false;
             s.x = 0;
@@ -383,13 +396,7 @@ bool decodeRle(const Layout& L, const unsigned char* bytes, size_t size, unsigne
             const size_t dataBytes = four ? (v + 1) / 2 : v;
             const size_t padded = (dataBytes + 1) & ~size_t(1);
             if (!s.room(v) || size - p < padded) return false;
-            unsigned char* dst = s.take(v);
-            if (!four) {
-                putIndexed(t, bytes + p, v, dst);
-            } else {
-                for (uint32_t i = 0; i < v; ++i, dst += 3)
-                    putPixel(dst, t.entry[nibble(bytes + p, i)]);
-            }
+            putAbsolute(t, four, bytes + p, v, s.take(v));
             p += padded;
         }
     }
