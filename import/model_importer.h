@@ -91,7 +91,7 @@ private:
     void readNamedObject(Model& model, ChunkHeader& chunk);
     void readMaterialBlock(Model& model, ChunkHeader& chunk);
     void readString(ChunkHeader& chunk, char (&field)[NAME_SIZE]);
-    // Reads `count` records of `size` bytes, cut to the whole records the chunk holds.
+    // `count` cut to the whole records of `size` bytes that the chunk still holds.
     uint32_t cutCount(const ChunkHeader& chunk, uint32_t count, uint32_t size);
     void say(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
