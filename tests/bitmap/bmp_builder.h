@@ -111,7 +111,7 @@ struct BmpCase {
 };
 
 // What a named variant is made of.
-struct VariantSpec {
+struct VariantLayout {
     const char* name;
     uint32_t headerSize;
     uint32_t bits;
@@ -123,8 +123,8 @@ struct VariantSpec {
     uint32_t masks[4];    // bit fields (compression 3); others use the default layouts
 };
 
-inline const std::vector<VariantSpec>& variantSpecs() {
-    static const std::vector<VariantSpec> specs = {
+inline const std::vector<VariantLayout>& variantLayouts() {
+    static const std::vector<VariantLayout> layouts = {
         {"core1", 12, 1, 0, false, 0, 0, false, {}},
         {"core4", 12, 4, 0, false, 0, 0, false, {}},
         {"core8", 12, 8, 0, false, 0, 0, false, {}},
@@ -166,13 +166,13 @@ inline const std::vector<VariantSpec>& variantSpecs() {
         {"rle4-holes", 40, 4, 2, false, 0, 0, true, {}},
         {"rle4-colors5", 40, 4, 2, false, 5, 0, false, {}},
     };
-    return specs;
+    return layouts;
 }
 
 inline const std::vector<std::string>& bmpVariantNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> n;
-        for (const VariantSpec& s : variantSpecs()) n.push_back(s.name);
+        for (const VariantLayout& s : variantLayouts()) n.push_back(s.name);
         return n;
     }();
     return names;
@@ -246,7 +246,7 @@ inline uint32_t maskedPixel(const uint32_t masks[3], uint32_t bits, uint32_t x, 
 }
 
 // Uncompressed rows (file order) and the expected image (bottom row first).
-inline void buildRows(const VariantSpec& s, uint32_t w, uint32_t h, uint32_t count,
+inline void buildRows(const VariantLayout& s, uint32_t w, uint32_t h, uint32_t count,
                       const uint8_t* palRgb, std::vector<uint8_t>& pixels,
                       std::vector<uint8_t>& rgb) {
     uint32_t masks[3] = {s.masks[0], s.masks[1], s.masks[2]};
@@ -281,7 +281,7 @@ inline void buildRows(const VariantSpec& s, uint32_t w, uint32_t h, uint32_t cou
 // not two pixels after w/4 in row 1 (a delta along the row), not a stretch in stream order
 // from (w/3, h/2) to just before (w/3 + 1, h/2 + 2) (a delta that moves right and up), and
 // not the top row (end of bitmap before it).
-inline bool rleWritten(const VariantSpec& s, uint32_t x, uint32_t y, uint32_t w, uint32_t h) {
+inline bool rleWritten(const VariantLayout& s, uint32_t x, uint32_t y, uint32_t w, uint32_t h) {
     if (!s.holes) return true;
     if (y == 0 && w >= 2 && x >= (w + 1) / 2) return false;
     if (y == 1 && x > w / 4 && x <= w / 4 + 2) return false;
@@ -343,7 +343,7 @@ inline void rleSegment(std::vector<uint8_t>& o, const std::vector<uint32_t>& idx
 // RLE stream with moves between the written segments: delta when the target lies to the
 // right (and up), end of line otherwise; an end of line after a full last row, then the
 // end-of-bitmap mark. Fills `rgb` for the written pixels (the rest stays black).
-inline void buildRle(const VariantSpec& s, uint32_t w, uint32_t h, uint32_t count,
+inline void buildRle(const VariantLayout& s, uint32_t w, uint32_t h, uint32_t count,
                      const uint8_t* palRgb, std::vector<uint8_t>& o, std::vector<uint8_t>& rgb) {
     const bool four = s.compression == 2;
     uint32_t cx = 0, cy = 0;
@@ -384,11 +384,11 @@ inline void buildRle(const VariantSpec& s, uint32_t w, uint32_t h, uint32_t coun
 
 inline BmpCase buildBmpCase(const std::string& name, int width, int height) {
     BmpCase out;
-    const VariantSpec* spec = nullptr;
-    for (const VariantSpec& s : variantSpecs())
-        if (name == s.name) spec = &s;
-    if (spec == nullptr || width <= 0 || height <= 0) return out;
-    const VariantSpec& s = *spec;
+    const VariantLayout* layout = nullptr;
+    for (const VariantLayout& s : variantLayouts())
+        if (name == s.name) layout = &s;
+    if (layout == nullptr || width <= 0 || height <= 0) return out;
+    const VariantLayout& s = *layout;
     const uint32_t w = uint32_t(width), h = uint32_t(height);
     BmpFields f;
     f.headerSize = s.headerSize;
