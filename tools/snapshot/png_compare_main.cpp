@@ -10,6 +10,7 @@
 #include <string>
 
 #include "image_compare.h"
+#include "parse_integer.h"
 #include "png_image.h"
 
 namespace {
@@ -24,17 +25,6 @@ void usage() {
                  "  N: how many pixels may differ by more than T\n");
 }
 
-bool parseNumber(const char* text, long long low, long long high, long long& value) {
-    errno = 0;
-    char* end = nullptr;
-    const long long v = std::strtoll(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || v < low || v > high) {
-        return false;
-    }
-    value = v;
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,12 +36,12 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--tolerance") == 0 && hasValue) {
-            if (!parseNumber(argv[++i], 0, 255, tolerance)) {
+            if (!parseInteger(argv[++i], 0, 255, tolerance)) {
                 usage();
                 return EXIT_TROUBLE;
             }
         } else if (std::strcmp(argv[i], "--max-differing") == 0 && hasValue) {
-            if (!parseNumber(argv[++i], 0, INT64_MAX, maxDiffering)) {
+            if (!parseInteger(argv[++i], 0, INT64_MAX, maxDiffering)) {
                 usage();
                 return EXIT_TROUBLE;
             }

@@ -17,6 +17,7 @@
 
 #include "frame.h"
 #include "offscreen_context.h"
+#include "parse_integer.h"
 #include "png_image.h"
 #include "snapshot_render.h"
 
@@ -41,17 +42,6 @@ const char* const USAGE =
 int usage() {
     std::fputs(USAGE, stderr);
     return EXIT_USAGE;
-}
-
-bool parseInteger(const char* text, long long low, long long high, long long& value) {
-    errno = 0;
-    char* end = nullptr;
-    const long long v = std::strtoll(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || v < low || v > high) {
-        return false;
-    }
-    value = v;
-    return true;
 }
 
 bool parseSize(const char* text, int& width, int& height) {
