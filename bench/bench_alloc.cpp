@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "alloc_hook.h"
-#include "chunk_ids.h"
+#include "import3ds/chunk_ids.h"
 #include "inputs.h"
-#include "model_importer.h"
+#include "import3ds/model_importer.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "alloc_hook.h"
 #include "inputs.h"
-#include "model_importer.h"
+#include "import3ds/model_importer.h"
 
 namespace {
 

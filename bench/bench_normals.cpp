@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "inputs.h"
-#include "model_importer.h"
+#include "import3ds/model_importer.h"
 
 namespace {
 

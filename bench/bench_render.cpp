@@ -14,7 +14,7 @@
 #include "frame.h"
 #include "gl_recorder.h"
 #include "inputs.h"
-#include "model_importer.h"
+#include "import3ds/model_importer.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "bmp_writer.h"
-#include "chunk_ids.h"
+#include "import3ds/chunk_ids.h"
 
 namespace {
 

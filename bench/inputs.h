@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "chunk_writer.h"
-#include "model.h"
+#include "import3ds/model.h"
 
 // A torus grid in file terms (z up), with texture coordinates when `texCoords` is set.
 SceneObject torusObject(const std::string& name, int w, int h, bool texCoords);

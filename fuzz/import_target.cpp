@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "fuzz_checks.h"
-#include "model.h"
-#include "model_importer.h"
+#include "import3ds/model.h"
+#include "import3ds/model_importer.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "bmp_builder.h"
 #include "bmp_writer.h"
-#include "chunk_ids.h"
+#include "import3ds/chunk_ids.h"
 #include "chunk_writer.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "chunk_ids.h"
+#include "import3ds/chunk_ids.h"
 
 const char* chunkName(uint16_t id) {
     switch (id) {

@@ -1,7 +1,7 @@
 // The walker skeleton shared by the three chunk walkers. Internal to the importer.
 #pragma once
 
-#include "model_importer.h"
+#include "import3ds/model_importer.h"
 
 // Reads the children of `parent` until its tally reaches its length or the file ends,
 // handing each child to `handle` and adding what the child consumed to the parent.

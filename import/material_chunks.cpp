@@ -1,7 +1,7 @@
 // Material blocks: name, diffuse colour and the texture map's bitmap file name.
-#include "chunk_ids.h"
+#include "import3ds/chunk_ids.h"
 #include "chunk_walker.h"
-#include "model_importer.h"
+#include "import3ds/model_importer.h"
 
 void ModelImporter::readMaterialBlock(Model& model, ChunkHeader& chunk) {
     model.materials.push_back(Material{});

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "model.h"
+#include "import3ds/model.h"
 
 class MaterialIndex {
 public:

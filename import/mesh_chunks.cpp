@@ -1,9 +1,9 @@
 // Named objects and their triangle meshes: positions, faces, material group, texture coordinates.
 #include <new>
 
-#include "chunk_ids.h"
+#include "import3ds/chunk_ids.h"
 #include "chunk_walker.h"
-#include "model_importer.h"
+#include "import3ds/model_importer.h"
 
 void ModelImporter::readNamedObject(Model& model, ChunkHeader& chunk) {
     model.objects.push_back(MeshObject{});

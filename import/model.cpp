@@ -1,4 +1,4 @@
-#include "model.h"
+#include "import3ds/model.h"
 
 #include <cstddef>
 

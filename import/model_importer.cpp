@@ -1,10 +1,10 @@
 // Import driver, reader verbs and the scene walker (PRIMARY and editor block levels).
-#include "model_importer.h"
+#include "import3ds/model_importer.h"
 
 #include <cstdarg>
 #include <cstring>
 
-#include "chunk_ids.h"
+#include "import3ds/chunk_ids.h"
 #include "chunk_walker.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,

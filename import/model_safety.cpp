@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "model_importer.h"
+#include "import3ds/model_importer.h"
 
 namespace {
 

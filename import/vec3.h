@@ -1,7 +1,7 @@
 // Vector operations of the normal computation. Each result is rounded to 32-bit floats.
 #pragma once
 
-#include "model.h"
+#include "import3ds/model.h"
 
 Vec3 vecSub(Vec3 a, Vec3 b);
 Vec3 vecAdd(Vec3 a, Vec3 b);

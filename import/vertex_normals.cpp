@@ -7,7 +7,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "model_importer.h"
+#include "import3ds/model_importer.h"
 #include "vec3.h"
 
 Vec3 vecSub(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "chunk_ids.h"
+#include "import3ds/chunk_ids.h"
 
 void ChunkWriter::begin(uint16_t id) {
     open_.push_back(out_.size());

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "model.h"
+#include "import3ds/model.h"
 
 // The two model slots, empty until loadModel fills them. modelA is drawn first.
 extern Model modelA;

@@ -9,7 +9,7 @@
 #include <GL/glu.h>
 
 #include "bitmap_loader.h"
-#include "model_importer.h"
+#include "import3ds/model_importer.h"
 
 void uploadTextureImage(uint32_t* textureIds, int32_t slot, int32_t width, int32_t height,
                         const unsigned char* rgb) {

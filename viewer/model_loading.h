@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "model.h"
+#include "import3ds/model.h"
 
 // Imports the file into `model` (messages on standard output; a missing or foreign file
 // leaves the model as it was), clears the 100 texture slots and uploads one texture for

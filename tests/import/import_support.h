@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "chunk_ids.h"
+#include "import3ds/chunk_ids.h"
 #include "chunk_writer.h"
-#include "model_importer.h"
+#include "import3ds/model_importer.h"
 
 struct Imported {
     bool ok = false;

@@ -1,6 +1,6 @@
 #include "fixtures.h"
 
-#include "chunk_ids.h"
+#include "import3ds/chunk_ids.h"
 
 Scene sampleScene() {
     Scene scene;

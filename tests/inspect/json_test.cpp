@@ -10,10 +10,10 @@
 #include <iterator>
 #include <limits>
 
-#include "chunk_ids.h"
+#include "import3ds/chunk_ids.h"
 #include "fixtures.h"
 #include "json_value.h"
-#include "model_importer.h"
+#include "import3ds/model_importer.h"
 #include "tool_runner.h"
 
 namespace {

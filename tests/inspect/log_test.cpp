@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "fixtures.h"
-#include "model_importer.h"
+#include "import3ds/model_importer.h"
 #include "tool_runner.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // `summary`: objects, materials with the bitmap looked up in the working directory, totals,
 // the importer's corrections and an early end, compared line for line.
-#include "chunk_ids.h"
+#include "import3ds/chunk_ids.h"
 #include "fixtures.h"
 #include "tool_runner.h"
 

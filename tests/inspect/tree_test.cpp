@@ -1,6 +1,6 @@
 // `tree`: the chunk tree as it stands in the file, compared line for line, with the marks
 // on anomalies and the depth limit.
-#include "chunk_ids.h"
+#include "import3ds/chunk_ids.h"
 #include "fixtures.h"
 #include "tool_runner.h"
 

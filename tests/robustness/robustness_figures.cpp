@@ -22,9 +22,9 @@
 
 #include "bitmap_loader.h"
 #include "bmp_builder.h"
-#include "chunk_ids.h"
+#include "import3ds/chunk_ids.h"
 #include "chunk_writer.h"
-#include "model_importer.h"
+#include "import3ds/model_importer.h"
 
 namespace {
 

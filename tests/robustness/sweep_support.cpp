@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <random>
 
-#include "chunk_ids.h"
+#include "import3ds/chunk_ids.h"
 
 std::vector<uint8_t> readWholeFile(const std::string& path) {
     std::vector<uint8_t> bytes;

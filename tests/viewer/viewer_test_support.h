@@ -8,7 +8,7 @@
 
 #include "frame.h"
 #include "gl_recorder.h"
-#include "model.h"
+#include "import3ds/model.h"
 
 namespace viewer_test {
 

@@ -1,6 +1,6 @@
 #include "chunk_catalog.h"
 
-#include "chunk_ids.h"
+#include "import3ds/chunk_ids.h"
 
 namespace {
 

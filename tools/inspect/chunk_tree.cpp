@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "chunk_catalog.h"
-#include "chunk_ids.h"
+#include "import3ds/chunk_ids.h"
 #include "quoted_text.h"
 
 namespace {

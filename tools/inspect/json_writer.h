@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "model.h"
+#include "import3ds/model.h"
 
 // Floats are written as "%.9g" writes them, enough digits for every 32-bit float to read
 // back to the same value; NaN and infinities as null. Strings are a field's bytes up to its

@@ -6,8 +6,8 @@
 
 #include "chunk_tree.h"
 #include "json_writer.h"
-#include "model.h"
-#include "model_importer.h"
+#include "import3ds/model.h"
+#include "import3ds/model_importer.h"
 #include "quiet_import.h"
 #include "summary.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "chunk_ids.h"
+#include "import3ds/chunk_ids.h"
 
 ImportOutcome importQuietly(Model& model, const char* path) {
     ImportOutcome outcome;

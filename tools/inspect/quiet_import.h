@@ -2,8 +2,8 @@
 // about how it ended.
 #pragma once
 
-#include "model.h"
-#include "model_importer.h"
+#include "import3ds/model.h"
+#include "import3ds/model_importer.h"
 
 struct ImportOutcome {
     bool imported = false;    // importFile returned true

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "model.h"
+#include "import3ds/model.h"
 #include "quiet_import.h"
 
 void printSummary(const char* path, const Model& model, const ImportOutcome& outcome, FILE* out);

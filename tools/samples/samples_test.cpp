@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bitmap_loader.h"
-#include "model_importer.h"
+#include "import3ds/model_importer.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // above, at the distance where the model's bounding sphere just fits the picture. No GL.
 #pragma once
 
-#include "model.h"
+#include "import3ds/model.h"
 
 struct ModelFraming {
     bool hasGeometry = false;  // false: no object has a vertex, nothing to frame

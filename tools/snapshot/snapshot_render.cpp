@@ -8,7 +8,7 @@
 #include "frame.h"
 #include "model_loading.h"
 #include "model_framing.h"
-#include "model_importer.h"
+#include "import3ds/model_importer.h"
 #include "texture_files.h"
 
 namespace {

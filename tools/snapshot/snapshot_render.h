@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "model.h"
+#include "import3ds/model.h"
 
 // The viewer's window size; `scene` pictures have it.
 const int SCENE_WIDTH = 700;

@@ -11,7 +11,7 @@
 #include <cstdio>
 
 #include "material_index.h"
-#include "model.h"
+#include "import3ds/model.h"
 
 // 32-bit words in the skip area through which skipped payloads are read (200000 bytes).
 constexpr int SKIP_BUFFER_WORDS = 50000;
