@@ -1,0 +1,40 @@
+// A model flattened for drawing from buffers: one vertex array, one index array and a list
+// of batches, each a run of triangles in one material, so that a frame issues one draw per
+// batch instead of one call per corner. No GL.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "import3ds/model.h"
+
+struct DrawVertex {
+    Vec3 position;
+    Vec3 normal;
+    Vec2 texCoord;  // (0, 0) for objects without texture coordinates
+};
+
+struct DrawBatch {
+    int32_t objectIndex;    // into Model::objects
+    int32_t materialIndex;  // into Model::materials, -1 for none
+    bool textured;          // the material has a texture slot and the object coordinates
+    uint32_t firstIndex;    // into DrawMesh::indices
+    uint32_t indexCount;    // three per triangle
+};
+
+// The arrays are made with new (std::nothrow); counts give their entries.
+struct DrawMesh {
+    std::unique_ptr<DrawVertex[]> vertices;
+    std::unique_ptr<uint32_t[]> indices;
+    std::unique_ptr<DrawBatch[]> batches;
+    uint32_t vertexCount = 0;
+    uint32_t indexCount = 0;
+    uint32_t batchCount = 0;
+};
+
+// Flattens a model that is safe to draw (isModelSafeToDraw): every object's vertices with
+// their normals and texture coordinates, its faces as indices offset by the vertices before
+// it, and one batch per object with faces, in the object's material. Indices are below
+// vertexCount. False, with `mesh` empty, when an array cannot be allocated or the model
+// holds more than 2^32 - 1 vertices or indices.
+bool buildDrawMesh(const Model& model, DrawMesh& mesh);
