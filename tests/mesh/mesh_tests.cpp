@@ -1,4 +1,5 @@
 // The draw mesh and the framing bounds, on models built in memory.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -24,12 +25,12 @@ struct TestModel {
         object.materialIndex = material;
         object.positions = new Vec3[points.size()];
         object.normals = new Vec3[points.size()];
-        std::memcpy(object.positions, points.data(), points.size() * sizeof(Vec3));
+        std::copy(points.begin(), points.end(), object.positions);
         for (size_t i = 0; i < points.size(); ++i) {
             object.normals[i] = Vec3{0, 1, 0};
         }
         object.faces = new Triangle[faces.size()];
-        std::memcpy(object.faces, faces.data(), faces.size() * sizeof(Triangle));
+        std::copy(faces.begin(), faces.end(), object.faces);
         if (texCoords) {
             object.texCoordCount = object.vertexCount;
             object.texCoords = new Vec2[points.size()];
