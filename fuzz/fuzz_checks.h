@@ -6,14 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "import3ds/model_importer.h"
-
 struct BitmapImage;
+// import3ds/model_importer.h; declared here so that the bitmap checks need no importer.
+enum class ImportStatus;
 
 // One input imported and checked.
 struct ImportCheck {
     bool imported = false;      // importFile returned true
-    ImportStatus status = ImportStatus::CannotOpen;
+    ImportStatus status{};      // what status() said; set by every importAndCheck
     bool endedEarly = false;    // a read came up short
     int32_t objects = 0;
     int32_t materials = 0;
