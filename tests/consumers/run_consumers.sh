@@ -10,6 +10,7 @@ build=$1 work=$2 samples=$3 version=$4 cmake=$5 generator=$6 cxx=$7 pkgconfig=$8
 flags=${10:-}
 here=$(cd "$(dirname "$0")" && pwd)
 prefix=$work/prefix
+major=${version%%.*}
 failures=0
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -34,10 +35,10 @@ check() { # label, wants-shared (yes/no), program, environment...
     got=$(env "$@" "$program" "${models[@]}")
     [ "$got" = "$expected" ] || fail "$label printed:
 $got"
-    if readelf -d "$program" | grep -q 'NEEDED.*libimport3ds\.so\.'"${version%%.*}"; then
+    if readelf -d "$program" | grep -q 'NEEDED.*libimport3ds\.so\.'"$major"; then
         [ "$wantsShared" = yes ] || fail "$label needs libimport3ds.so although it links the static library"
     else
-        [ "$wantsShared" = no ] || fail "$label does not need libimport3ds.so.${version%%.*}"
+        [ "$wantsShared" = no ] || fail "$label does not need libimport3ds.so.$major"
     fi
     echo "$label: checked"
 }
@@ -46,6 +47,12 @@ rm -rf "$work"
 mkdir -p "$work"
 step install-dev "$cmake" --install "$build" --prefix "$prefix" --component dev || exit 1
 step install-lib "$cmake" --install "$build" --prefix "$prefix" --component lib || exit 1
+
+# The run-time component alone is the shared library and its SONAME link, nothing to build with.
+step install-lib-only "$cmake" --install "$build" --prefix "$work/lib-only" --component lib || exit 1
+runtime=$(cd "$work/lib-only" && find . \( -type f -o -type l \) | sort | tr '\n' ' ')
+[ "$runtime" = "./lib/libimport3ds.so.$major ./lib/libimport3ds.so.$version " ] ||
+    fail "component lib holds: $runtime"
 
 # find_package: the package must be the one just installed, at the project's version.
 if step configure-find-package "$cmake" -S "$here/find_package" -B "$work/find_package" -G "$generator" \
