@@ -7,22 +7,28 @@
 #include <cstdint>
 
 struct BitmapImage;
+// import3ds/model_importer.h; declared here so that the bitmap checks need no importer.
+enum class ImportStatus;
 
-struct ImportOutcome {
+// One input imported and checked.
+struct ImportCheck {
     bool imported = false;      // importFile returned true
-    bool endedEarly = false;    // the file ended inside a chunk
+    ImportStatus status{};      // what status() said; set by every importAndCheck
+    bool endedEarly = false;    // a read came up short
     int32_t objects = 0;
     int32_t materials = 0;
     uint32_t checksum = 0;      // of every array byte and every byte drawing reads
     const char* problem = nullptr;  // first rule the result broke, null when all held
 };
 
-// Imports `size` bytes as a 3DS file and checks the model: counts agree with the lists,
-// names end within their fields, every array holds its count (each entry is read, so the
-// address sanitizer sees a short array), a walk over the faces as drawing does it stays
-// within the arrays and the texture table, the arrays are no larger than the file allows
-// (counts are cut to the records present), and freeModelArrays leaves no array behind.
-ImportOutcome importAndCheck(const uint8_t* data, size_t size);
+// Imports `size` bytes as a 3DS file and checks the result: the status agrees with
+// importFile's answer and with the bytes, a file refused as not 3DS left the model as it
+// was, isModelSafeToDraw holds, and beyond what that says: every array holds its count
+// (each entry is read, so the address sanitizer sees a short array), a walk over the faces
+// as drawing does it reads only what exists (a coloured object's material included), the
+// arrays are no larger than the file allows (counts are cut to the records present), and
+// freeModelArrays leaves no array behind.
+ImportCheck importAndCheck(const uint8_t* data, size_t size);
 
 struct BitmapOutcome {
     bool decoded = false;  // decodeBitmap gave an image

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "fuzz_checks.h"
 #include "import3ds/model.h"
@@ -46,15 +45,10 @@ uint32_t fold(uint32_t acc, const void* data, size_t bytes) {
     return acc;
 }
 
-bool nameEnds(const char (&name)[NAME_SIZE]) { return std::memchr(name, 0, NAME_SIZE) != nullptr; }
-
-const char* checkObjectArrays(const MeshObject& o, uint32_t& sink) {
-    if (!nameEnds(o.name)) return "object name without NUL in its field";
-    if (o.vertexCount < 0 || o.faceCount < 0 || o.texCoordCount < 0) return "negative count";
-    if (o.vertexCount > 0 && !o.positions) return "vertexCount without positions";
-    if (o.faceCount > 0 && !o.faces) return "faceCount without faces";
+// Reads every entry of every array at its count. isModelSafeToDraw says that the arrays
+// drawing needs are there; it cannot say that they are as long as their counts.
+const char* readObjectArrays(const MeshObject& o, uint32_t& sink) {
     if (o.texCoordCount > 0 && !o.texCoords) return "texCoordCount without texCoords";
-    if (o.faceCount > 0 && !o.normals) return "faces without normals";
     auto vertices = static_cast<size_t>(o.vertexCount);
     if (o.positions) sink = fold(sink, o.positions, vertices * sizeof(Vec3));
     if (o.normals) sink = fold(sink, o.normals, vertices * sizeof(Vec3));
@@ -65,12 +59,12 @@ const char* checkObjectArrays(const MeshObject& o, uint32_t& sink) {
 
 // The reads that drawing makes for every corner of every face: position and normal, then
 // the texture coordinate of a textured object that has them, or else the material colour.
+// isModelSafeToDraw vouches for the corners, the texture slot and the texture coordinate
+// list's length; a coloured object's material index is checked here.
 const char* walkFacesAsDrawn(const Model& model, const MeshObject& o, uint32_t& sink) {
     const Vec2* texCoords = nullptr;
     const uint8_t* color = nullptr;
     if (o.hasTexture) {
-        if (o.materialIndex < 0 || o.materialIndex >= model.materialCount || o.materialIndex >= TEXTURE_SLOTS)
-            return "hasTexture with a materialIndex outside the texture slots";
         sink = fold(sink, &model.textureIds[o.materialIndex], sizeof(uint32_t));
         texCoords = o.texCoords;
     } else if (!model.materials.empty() && o.materialIndex >= 0) {
@@ -79,30 +73,18 @@ const char* walkFacesAsDrawn(const Model& model, const MeshObject& o, uint32_t& 
     }
     for (int32_t f = 0; f < o.faceCount; ++f) {
         for (int32_t corner : o.faces[f].vertex) {
-            if (corner < 0 || corner >= o.vertexCount) return "face index outside the vertex list";
             sink = fold(sink, &o.positions[corner], sizeof(Vec3));
             sink = fold(sink, &o.normals[corner], sizeof(Vec3));
-            if (texCoords) {
-                if (corner >= o.texCoordCount) return "textured face index outside the texture coordinates";
-                sink = fold(sink, &texCoords[corner], sizeof(Vec2));
-            } else if (color) {
-                sink = fold(sink, color, 3);
-            }
+            if (texCoords) sink = fold(sink, &texCoords[corner], sizeof(Vec2));
+            else if (color) sink = fold(sink, color, 3);
         }
     }
     return nullptr;
 }
 
 const char* checkModel(const Model& model, size_t fileSize, bool endedEarly, uint32_t& sink) {
-    if (model.objectCount < 0 || static_cast<size_t>(model.objectCount) != model.objects.size())
-        return "objectCount differs from the object list";
-    if (model.materialCount < 0 || static_cast<size_t>(model.materialCount) != model.materials.size())
-        return "materialCount differs from the material list";
-    for (const Material& m : model.materials) {
-        if (!nameEnds(m.name) || !nameEnds(m.bitmapFile)) return "material name without NUL in its field";
-        sink = fold(sink, &m, sizeof m);
-    }
     if (!isModelSafeToDraw(model)) return "isModelSafeToDraw is false";
+    for (const Material& m : model.materials) sink = fold(sink, &m, sizeof m);
 
     // Each record of an array comes from bytes of its own chunk (12 per vertex, 8 per face
     // record and per texture coordinate), except the (0, 0) pairs that pad a short texture
@@ -111,7 +93,7 @@ const char* checkModel(const Model& model, size_t fileSize, bool endedEarly, uin
     // that the file lacks.
     uint64_t positionBytes = 0, faceRecordBytes = 0, texCoordBytes = 0, padBytes = 0;
     for (const MeshObject& o : model.objects) {
-        if (const char* p = checkObjectArrays(o, sink)) return p;
+        if (const char* p = readObjectArrays(o, sink)) return p;
         const int32_t fields[] = {o.vertexCount, o.faceCount, o.texCoordCount, o.materialIndex, o.hasTexture ? 1 : 0};
         sink = fold(sink, fields, sizeof fields);
         sink = fold(sink, o.name, sizeof o.name);
@@ -128,10 +110,24 @@ const char* checkModel(const Model& model, size_t fileSize, bool endedEarly, uin
     return nullptr;
 }
 
+// The status against importFile's answer and against the bytes themselves: the checker
+// knows the input, so it can tell a wrong status from a right one.
+const char* checkStatus(const ImportCheck& out, const Model& model, const uint8_t* data, size_t size) {
+    const bool primaryFirst = size >= 2 && data[0] == 0x4D && data[1] == 0x4D;
+    if (out.imported != (out.status == ImportStatus::Complete)) return "importFile's answer differs from status()";
+    if (out.status == ImportStatus::CannotOpen) return "the input file could not be opened";
+    if (out.imported && out.endedEarly) return "importFile is true although the file ended inside a chunk";
+    if (out.status == ImportStatus::EndedEarly && !out.endedEarly) return "EndedEarly without a short read";
+    if ((out.status == ImportStatus::NotA3ds) == primaryFirst) return "NotA3ds disagrees with the first two bytes";
+    if (out.status == ImportStatus::NotA3ds && (!model.objects.empty() || !model.materials.empty()))
+        return "a file that does not begin with PRIMARY changed the model";
+    return nullptr;
+}
+
 }  // namespace
 
-ImportOutcome importAndCheck(const uint8_t* data, size_t size) {
-    ImportOutcome out;
+ImportCheck importAndCheck(const uint8_t* data, size_t size) {
+    ImportCheck out;
     const char* path = inputPath(data, size);
     if (!path) {
         out.problem = "cannot write the input file";
@@ -142,15 +138,13 @@ ImportOutcome importAndCheck(const uint8_t* data, size_t size) {
         ModelImporter importer;
         importer.setLog(nullptr);
         out.imported = importer.importFile(model, path);
+        out.status = importer.status();
         out.endedEarly = importer.endedEarly();
     }
     out.objects = model.objectCount;
     out.materials = model.materialCount;
-    bool primaryFirst = size >= 2 && data[0] == 0x4D && data[1] == 0x4D;
-    if (out.imported && out.endedEarly) out.problem = "importFile is true although the file ended inside a chunk";
-    else if (!primaryFirst && (out.imported || !model.objects.empty() || !model.materials.empty()))
-        out.problem = "a file that does not begin with PRIMARY changed the model";
-    else out.problem = checkModel(model, size, out.endedEarly, out.checksum);
+    out.problem = checkStatus(out, model, data, size);
+    if (!out.problem) out.problem = checkModel(model, size, out.endedEarly, out.checksum);
 
     freeModelArrays(model);
     for (const MeshObject& o : model.objects)
@@ -159,7 +153,7 @@ ImportOutcome importAndCheck(const uint8_t* data, size_t size) {
 }
 
 int fuzzImportInput(const uint8_t* data, size_t size) {
-    ImportOutcome out = importAndCheck(data, size);
+    ImportCheck out = importAndCheck(data, size);
     if (out.problem) {
         std::fprintf(stderr, "fuzz_import: %s\n", out.problem);
         std::abort();

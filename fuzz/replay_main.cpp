@@ -48,13 +48,13 @@ void runOne(Kind kind, const std::string& label, const std::vector<uint8_t>& byt
     ++tally.inputs;
     const char* problem = nullptr;
     if (kind == Kind::Import) {
-        ImportOutcome out = importAndCheck(bytes.data(), bytes.size());
+        ImportCheck out = importAndCheck(bytes.data(), bytes.size());
         problem = out.problem;
         if (!problem && mustLoad && !out.imported) problem = "a well-formed file was not imported";
         // A second import of the same bytes must give the same model, byte for byte: an
         // entry left uninitialised would show here.
         if (!problem) {
-            ImportOutcome again = importAndCheck(bytes.data(), bytes.size());
+            ImportCheck again = importAndCheck(bytes.data(), bytes.size());
             if (again.checksum != out.checksum || again.objects != out.objects || again.materials != out.materials)
                 problem = "two imports of the same bytes differ";
         }

@@ -49,14 +49,17 @@ void MaterialIndex::insert(const Model& model, int32_t index) {
     }
 }
 
+int32_t MaterialIndex::search(const Model& model, const char* name) {
+    const auto materials = static_cast<uint32_t>(model.materials.size());
+    for (uint32_t i = 0; i < materials; ++i)
+        if (std::strcmp(model.materials[i].name, name) == 0) return static_cast<int32_t>(i);
+    return -1;
+}
+
 int32_t MaterialIndex::find(const Model& model, const char* name) {
     const auto materials = static_cast<uint32_t>(model.materials.size());
     if (indexed_ < materials) {
-        if (!grow(model, materials)) {
-            for (uint32_t i = 0; i < materials; ++i)
-                if (std::strcmp(model.materials[i].name, name) == 0) return static_cast<int32_t>(i);
-            return -1;
-        }
+        if (!grow(model, materials)) return search(model, name);
         for (; indexed_ < materials; ++indexed_) insert(model, static_cast<int32_t>(indexed_));
     }
     if (capacity_ == 0) return -1;

@@ -20,6 +20,8 @@ public:
     // appended so far is complete. Should the table fail to grow, it searches linearly.
     int32_t find(const Model& model, const char* name);
     void clear();
+    // The same answer by a linear search, for an importer that has no index.
+    static int32_t search(const Model& model, const char* name);
 
 private:
     bool grow(const Model& model, uint32_t wanted);

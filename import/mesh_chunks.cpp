@@ -57,7 +57,7 @@ void ModelImporter::readTriangles(MeshObject& object, ChunkHeader& chunk) {
 
     // The records pass through the skip area in pieces; no buffer is sized by the chunk.
     auto* area = reinterpret_cast<uint8_t*>(skipArea_);
-    const uint32_t perPiece = static_cast<uint32_t>(sizeof skipArea_) / 8;
+    const uint32_t perPiece = skipAreaBytes_ / 8;
     for (uint32_t done = 0; done < faceCount && !ended_;) {
         const uint32_t want = faceCount - done < perPiece ? faceCount - done : perPiece;
         const uint32_t whole = readBytes(chunk, area, want * 8) / 8;
@@ -83,7 +83,7 @@ void ModelImporter::readMaterialGroup(Model& model, MeshObject& object, ChunkHea
         skipRest(chunk);
         return;
     }
-    object.materialIndex = materialIndex_.find(model, name);
+    object.materialIndex = findMaterial(model, name);
     if (object.materialIndex >= 0 && model.materials[static_cast<size_t>(object.materialIndex)].bitmapFile[0] != '\0')
         object.hasTexture = true;
     skipRest(chunk);

@@ -3,9 +3,11 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <new>
 
 #include "import3ds/chunk_ids.h"
 #include "chunk_walker.h"
+#include "material_index.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
               "vertex and texture coordinate lists are read straight into float arrays");
@@ -19,10 +21,23 @@ uint32_t littleEndian(const uint8_t* b, int size) {
 }
 }  // namespace
 
-ModelImporter::ModelImporter() : current(&rootRecord_), scratch(&scratchRecord_), log_(stdout) {}
+ModelImporter::ModelImporter()
+    : current(&rootRecord_),
+      scratch(&scratchRecord_),
+      log_(stdout),
+      materialIndex_(new (std::nothrow) MaterialIndex),
+      skipArea_(new (std::nothrow) uint32_t[SKIP_BUFFER_WORDS]),
+      skipAreaBytes_(SKIP_BUFFER_WORDS * 4) {
+    if (!skipArea_) {
+        skipArea_ = fallbackSkipArea_;
+        skipAreaBytes_ = sizeof fallbackSkipArea_;
+    }
+}
 
 ModelImporter::~ModelImporter() {
     if (file) closeFile();
+    delete materialIndex_;
+    if (skipArea_ != fallbackSkipArea_) delete[] skipArea_;
 }
 
 void ModelImporter::say(const char* format, ...) {
@@ -37,9 +52,10 @@ bool ModelImporter::importFile(Model& model, const char* fileName) {
     ended_ = false;
     depth_ = 0;
     report_ = SafetyReport{};
-    materialIndex_.clear();
+    if (materialIndex_) materialIndex_->clear();
     if (fileName) file = std::fopen(fileName, "rb");
     if (!file) {
+        status_ = ImportStatus::CannotOpen;
         say("Unable to find the file: %s!", fileName ? fileName : "");
         return false;
     }
@@ -48,6 +64,7 @@ bool ModelImporter::importFile(Model& model, const char* fileName) {
     // A file too short to hold an identifier leaves id at 0 and fails the test.
     readHeader(*current);
     if (current->id != PRIMARY) {
+        status_ = ImportStatus::NotA3ds;
         say("Unable to load PRIMARY chuck from file: %s!", fileName);
         closeFile();
         return false;
@@ -57,6 +74,7 @@ bool ModelImporter::importFile(Model& model, const char* fileName) {
     makeModelSafeToDraw(model, report_);
     buildVertexNormals(model);
     closeFile();
+    status_ = ended_ ? ImportStatus::EndedEarly : ImportStatus::Complete;
     if (ended_) say("The file %s ended inside a chunk: the model holds what was read before.\n", fileName);
     say("Done with %s file\n******************************************\n\n", fileName);
     return !ended_;
@@ -83,7 +101,7 @@ uint32_t ModelImporter::readBytes(ChunkHeader& chunk, void* dest, uint32_t count
 
 void ModelImporter::skipBytes(ChunkHeader& chunk, uint32_t count) {
     while (count > 0 && !ended_) {
-        const uint32_t piece = count < sizeof skipArea_ ? count : static_cast<uint32_t>(sizeof skipArea_);
+        const uint32_t piece = count < skipAreaBytes_ ? count : skipAreaBytes_;
         count -= readBytes(chunk, skipArea_, piece);
     }
 }
@@ -107,6 +125,11 @@ uint32_t ModelImporter::cutCount(const ChunkHeader& chunk, uint32_t count, uint3
     if (count <= fits) return count;
     ++report_.cutCounts;
     return fits;
+}
+
+int32_t ModelImporter::findMaterial(const Model& model, const char* name) {
+    if (materialIndex_) return materialIndex_->find(model, name);
+    return MaterialIndex::search(model, name);
 }
 
 void ModelImporter::readHeader(ChunkHeader& chunk) {

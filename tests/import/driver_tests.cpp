@@ -39,10 +39,21 @@ TEST(ImportDriver, MissingFileSaysSoWithoutLineBreak) {
     FILE* log = open_memstream(&text, &size);
     importer.setLog(log);
     EXPECT_FALSE(importer.importFile(model, "no-such-file.3ds"));
+    EXPECT_EQ(importer.status(), ImportStatus::CannotOpen);
     std::fclose(log);
     EXPECT_EQ(std::string(text, size), "Unable to find the file: no-such-file.3ds!");
     std::free(text);
     EXPECT_EQ(model.objectCount, 0);
+}
+
+TEST(ImportDriver, NoFileNameCannotBeOpened) {
+    Model model;
+    ModelImporter importer;
+    importer.setLog(nullptr);
+    EXPECT_EQ(importer.status(), ImportStatus::CannotOpen);  // no import yet claims success
+    EXPECT_FALSE(importer.importFile(model, nullptr));
+    EXPECT_EQ(importer.status(), ImportStatus::CannotOpen);
+    EXPECT_FALSE(importer.endedEarly());
 }
 
 TEST(ImportDriver, FirstChunkMustBePrimary) {
@@ -55,6 +66,7 @@ TEST(ImportDriver, FirstChunkMustBePrimary) {
     for (const auto& bytes : files) {
         auto r = importBytes(bytes);
         EXPECT_FALSE(r->ok);
+        EXPECT_EQ(r->status, ImportStatus::NotA3ds);
         EXPECT_EQ(r->out, kOpening + "Unable to load PRIMARY chuck from file: model.3ds!");
         EXPECT_EQ(r->model.objectCount, 0);
     }
@@ -63,6 +75,8 @@ TEST(ImportDriver, FirstChunkMustBePrimary) {
 TEST(ImportDriver, PrimaryAloneGivesNormalsHeaderOnly) {
     auto r = importBytes({0x4D, 0x4D, 6, 0, 0, 0, 0xFF, 0xFF});  // trailing bytes are not read
     EXPECT_TRUE(r->ok);
+    EXPECT_EQ(r->status, ImportStatus::Complete);
+    EXPECT_FALSE(r->endedEarly);
     EXPECT_EQ(r->out, kOpening + "Computing face normals...\n" + kClosing);
 }
 

@@ -23,6 +23,9 @@ TEST(Hostile, TruncationAtEveryByteEndsAndReportsIt) {
     for (size_t len = 0; len < full.size(); ++len) {
         auto r = importBytes({full.begin(), full.begin() + static_cast<long>(len)});
         EXPECT_FALSE(r->ok) << len;
+        EXPECT_TRUE(r->endedEarly) << len;
+        // Two bytes are the PRIMARY identifier; fewer do not name it.
+        EXPECT_EQ(r->status, len >= 2 ? ImportStatus::EndedEarly : ImportStatus::NotA3ds) << len;
         if (len >= 2) {
             EXPECT_NE(r->out.find("ended inside a chunk"), std::string::npos) << len;
             EXPECT_NE(r->out.find("Done with model.3ds file"), std::string::npos) << len;

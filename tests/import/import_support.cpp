@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-std::unique_ptr<Imported> importBytes(const std::vector<uint8_t>& bytes, const std::string& name) {
+std::unique_ptr<Imported> importBytes(const std::vector<uint8_t>& bytes, const std::string& name,
+                                      const std::function<void(ModelImporter&)>& prepare) {
     // A directory per process: ctest runs the tests of this binary in parallel.
     static const std::string dir = [] {
         std::string d = ::testing::TempDir() + "import_tests_" + std::to_string(getpid());
@@ -30,7 +31,10 @@ std::unique_ptr<Imported> importBytes(const std::vector<uint8_t>& bytes, const s
     {
         ModelImporter importer;
         importer.setLog(log);
+        if (prepare) prepare(importer);
         result->ok = importer.importFile(result->model, name.c_str());
+        result->status = importer.status();
+        result->endedEarly = importer.endedEarly();
         result->report = importer.safetyReport();
     }
     EXPECT_EQ(chdir(cwd), 0);
@@ -40,6 +44,7 @@ std::unique_ptr<Imported> importBytes(const std::vector<uint8_t>& bytes, const s
     std::free(text);
     std::remove(path.c_str());
     EXPECT_TRUE(isModelSafeToDraw(result->model));
+    EXPECT_EQ(result->ok, result->status == ImportStatus::Complete);
     return result;
 }
 

@@ -14,6 +14,8 @@
 
 struct Imported {
     bool ok = false;
+    ImportStatus status = ImportStatus::CannotOpen;
+    bool endedEarly = false;
     std::string out;  // what the import printed
     Model model;
     SafetyReport report;
@@ -23,9 +25,11 @@ struct Imported {
     ~Imported() { freeModelArrays(model); }
 };
 
-// Writes `bytes` to a temporary file named `name` and imports it. Every model it returns
-// has been checked to be safe to draw.
-std::unique_ptr<Imported> importBytes(const std::vector<uint8_t>& bytes, const std::string& name = "model.3ds");
+// Writes `bytes` to a temporary file named `name` and imports it, after `prepare` (when
+// given) has seen the importer. Every result it returns has been checked: the model is safe
+// to draw and importFile's answer agrees with status().
+std::unique_ptr<Imported> importBytes(const std::vector<uint8_t>& bytes, const std::string& name = "model.3ds",
+                                      const std::function<void(ModelImporter&)>& prepare = nullptr);
 
 // A file: PRIMARY { body }.
 std::vector<uint8_t> primaryFile(const std::function<void(ChunkWriter&)>& body);

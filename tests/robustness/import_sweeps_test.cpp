@@ -54,7 +54,7 @@ int sweepTruncations(const std::vector<uint8_t>& file, const std::string& label,
     const uint32_t primary = primaryLength(file);
     int cases = 0;
     for (size_t n : truncationLengths(file.size(), allUpTo, spread)) {
-        ImportOutcome out = importAndCheck(file.data(), n);
+        ImportCheck out = importAndCheck(file.data(), n);
         ++cases;
         EXPECT_EQ(out.problem, nullptr) << label << " cut to " << n << " bytes: " << out.problem;
         if (n < primary) {
@@ -68,7 +68,7 @@ int sweepCorruptions(const std::vector<uint8_t>& file, const std::string& label,
     int cases = 0;
     forEachCorruption(file, chunkHeaders(file), count, seedOf(label),
                       [&](const std::vector<uint8_t>& bytes, const std::string& what) {
-                          ImportOutcome out = importAndCheck(bytes.data(), bytes.size());
+                          ImportCheck out = importAndCheck(bytes.data(), bytes.size());
                           ++cases;
                           EXPECT_EQ(out.problem, nullptr) << label << ", " << what << ": " << out.problem;
                       });
@@ -85,7 +85,7 @@ protected:
 };
 
 TEST_P(ModelFile, ImportsWhole) {
-    ImportOutcome out = importAndCheck(bytes_.data(), bytes_.size());
+    ImportCheck out = importAndCheck(bytes_.data(), bytes_.size());
     EXPECT_EQ(out.problem, nullptr) << out.problem;
     EXPECT_TRUE(out.imported);
     EXPECT_FALSE(out.endedEarly);

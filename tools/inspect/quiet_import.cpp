@@ -1,29 +1,22 @@
 #include "quiet_import.h"
 
-#include <cstdio>
-
-#include "import3ds/chunk_ids.h"
-
 ImportOutcome importQuietly(Model& model, const char* path) {
     ImportOutcome outcome;
-    // The importer reports every failure alike; a look at the first two bytes tells them apart.
-    if (FILE* f = std::fopen(path, "rb")) {
-        outcome.opened = true;
-        unsigned char id[2] = {};
-        outcome.primary = std::fread(id, 1, 2, f) == 2 && (id[0] | id[1] << 8) == PRIMARY;
-        std::fclose(f);
-    }
     ModelImporter importer;
     importer.setLog(nullptr);
     outcome.imported = importer.importFile(model, path);
+    outcome.status = importer.status();
     outcome.endedEarly = importer.endedEarly();
     outcome.safety = importer.safetyReport();
     return outcome;
 }
 
 const char* failureReason(const ImportOutcome& outcome) {
-    if (!outcome.opened) return "cannot open the file";
-    if (!outcome.primary) return "the file does not begin with a PRIMARY chunk";
-    if (outcome.endedEarly) return "the file ends inside a chunk";
+    switch (outcome.status) {
+        case ImportStatus::CannotOpen: return "cannot open the file";
+        case ImportStatus::NotA3ds: return "the file does not begin with a PRIMARY chunk";
+        case ImportStatus::EndedEarly: return "the file ends inside a chunk";
+        case ImportStatus::Complete: break;
+    }
     return "the import failed";
 }

@@ -1,15 +1,14 @@
-// One import as the viewer makes it, with the import's messages silenced, and what is known
-// about how it ended.
+// One import as the viewer makes it, with the import's messages silenced, and how it ended.
 #pragma once
 
 #include "import3ds/model.h"
 #include "import3ds/model_importer.h"
 
 struct ImportOutcome {
-    bool imported = false;    // importFile returned true
-    bool opened = false;      // the file could be opened
-    bool primary = false;     // the file begins with a PRIMARY identifier
-    bool endedEarly = false;  // the file ended inside a chunk
+    bool imported = false;  // importFile returned true
+    ImportStatus status = ImportStatus::CannotOpen;
+    // A read came up short; also true for a file of fewer than 6 bytes, whatever its status.
+    bool endedEarly = false;
     SafetyReport safety;
 };
 

@@ -1,16 +1,14 @@
 // Reads one 3DS file into a Model, front to back, never seeking.
 //
-// Three walkers serve the levels of the chunk tree: parseSceneChunks (PRIMARY and the
-// editor block), parseMeshChunks (named object and triangle mesh) and parseMaterialChunks
-// (material block and texture map). Every read adds the bytes it delivered to the
-// `consumed` of the chunk it reads from, so each level's tally stays equal to the bytes
-// taken from the file since that chunk's header began.
+// The public face of the importer: importFile, how it ended (status, endedEarly), what it
+// corrected (safetyReport) and where its messages go (setLog). The chunk walkers behind it
+// are private; their record, the material index and the skip area are defined inside the
+// library (import/), so this header needs nothing beyond the model.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 
-#include "material_index.h"
 #include "import3ds/model.h"
 
 // 32-bit words in the skip area through which skipped payloads are read (200000 bytes).
@@ -20,10 +18,12 @@ constexpr int SKIP_BUFFER_WORDS = 50000;
 // six levels; the limit keeps stack use small whatever a file claims.
 constexpr int MAX_CHUNK_DEPTH = 32;
 
-struct ChunkHeader {
-    uint16_t id = 0;
-    uint32_t length = 0;    // whole chunk, the 6 header bytes included
-    uint32_t consumed = 0;  // bytes of the chunk read so far, header included
+// How the last importFile call ended.
+enum class ImportStatus {
+    Complete,    // the PRIMARY chunk was walked to its end
+    CannotOpen,  // the file could not be opened (or no name was given); the model is unchanged
+    NotA3ds,     // the file does not begin with a PRIMARY chunk; the model is unchanged
+    EndedEarly,  // the file ended inside a chunk; the model holds what was read before
 };
 
 // What makeModelSafeToDraw changed in the objects of one import.
@@ -34,6 +34,8 @@ struct SafetyReport {
     int32_t cutCounts = 0;             // counts larger than their chunk holds, cut to the whole records present
 };
 
+class MaterialIndex;
+
 class ModelImporter {
 public:
     ModelImporter();
@@ -42,10 +44,12 @@ public:
     ModelImporter& operator=(const ModelImporter&) = delete;
 
     // Appends the file's materials and objects to `model`, gives every object its normals
-    // and closes the file. True when the PRIMARY chunk was walked to its end; false when the
-    // file cannot be opened, does not begin with PRIMARY, or ends inside a chunk (what was
-    // read before the end stays in the model). One importer serves one call.
+    // and closes the file. True when the PRIMARY chunk was walked to its end (status()
+    // Complete); false otherwise, and status() says why. One importer serves one call.
     bool importFile(Model& model, const char* fileName);
+
+    // How the last importFile call ended; CannotOpen before the first call.
+    ImportStatus status() const { return status_; }
 
     // Where the import's messages go: standard output by default, nowhere when null.
     void setLog(FILE* log) { log_ = log; }
@@ -53,10 +57,30 @@ public:
     // Corrections made to the last imported model so that it is safe to draw.
     const SafetyReport& safetyReport() const { return report_; }
 
-    // True once a read came up short: the file ended inside a chunk.
+    // True once a read came up short, the 6-byte header of the first chunk included: a file
+    // of fewer than 6 bytes is NotA3ds or EndedEarly, and endedEarly() in both cases.
     bool endedEarly() const { return ended_; }
 
-    // Readers of one chunk level each. Public so that tests can drive a single level.
+    // Gives every object of `model` its normals, as importFile does after the walk, and
+    // prints the same lines. For models built in memory (benchmarks, tests).
+    void buildVertexNormals(Model& model);
+
+private:
+    // Tests of single chunk levels reach the readers through this one door (tests/import).
+    friend struct ModelImporterTestAccess;
+
+    // One chunk as the walkers track it.
+    struct ChunkHeader {
+        uint16_t id = 0;
+        uint32_t length = 0;    // whole chunk, the 6 header bytes included
+        uint32_t consumed = 0;  // bytes of the chunk read so far, header included
+    };
+
+    // Three walkers serve the levels of the chunk tree: parseSceneChunks (PRIMARY and the
+    // editor block), parseMeshChunks (named object and triangle mesh) and
+    // parseMaterialChunks (material block and texture map). Every read adds the bytes it
+    // delivered to the `consumed` of the chunk it reads from, so each level's tally stays
+    // equal to the bytes taken from the file since that chunk's header began.
     void readHeader(ChunkHeader& chunk);
     int32_t readName(ChunkHeader& chunk, char (&dest)[NAME_SIZE]);
     void parseSceneChunks(Model& model, ChunkHeader& parent);
@@ -67,10 +91,8 @@ public:
     void readMaterialGroup(Model& model, MeshObject& object, ChunkHeader& chunk);
     void readTexCoords(MeshObject& object, ChunkHeader& chunk);
     void readDiffuse(Material& material, ChunkHeader& chunk);
-    void buildVertexNormals(Model& model);
     void closeFile();
 
-private:
     // Reader verbs. Each adds what it actually got to chunk.consumed; a short read sets ended_.
     uint32_t readBytes(ChunkHeader& chunk, void* dest, uint32_t count);
     void skipBytes(ChunkHeader& chunk, uint32_t count);
@@ -93,6 +115,8 @@ private:
     void readString(ChunkHeader& chunk, char (&field)[NAME_SIZE]);
     // `count` cut to the whole records of `size` bytes that the chunk still holds.
     uint32_t cutCount(const ChunkHeader& chunk, uint32_t count, uint32_t size);
+    // The index of the first material of the model named `name`, or -1.
+    int32_t findMaterial(const Model& model, const char* name);
     void say(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     FILE* file = nullptr;
@@ -103,11 +127,17 @@ private:
 
     FILE* log_;
     bool ended_ = false;
+    ImportStatus status_ = ImportStatus::CannotOpen;
     int depth_ = 0;
     SafetyReport report_;
-    MaterialIndex materialIndex_;
+    // Null when it could not be allocated; material lookups then search the list.
+    MaterialIndex* materialIndex_;
     // One skip area serves every walker call; nested calls never need it at the same time.
-    uint32_t skipArea_[SKIP_BUFFER_WORDS];
+    // It is allocated once per importer. Should that fail, the small area below serves
+    // instead: the import reads the same bytes in more, shorter pieces.
+    uint32_t* skipArea_;
+    uint32_t skipAreaBytes_;
+    uint32_t fallbackSkipArea_[64];
 };
 
 // Makes an imported model safe to draw: drops faces that name a vertex at or above

@@ -1,0 +1,80 @@
+#!/bin/bash
+# Installs the importer library (components dev and lib) into a fresh prefix and builds two
+# outside programs against that prefix alone: one through find_package (static and shared
+# targets), one through pkg-config. Each imports the sample models; their lines are compared
+# with the counts the samples are made with.
+#
+# usage: run_consumers.sh BUILD_DIR WORK_DIR SAMPLES_DIR VERSION CMAKE GENERATOR CXX PKG_CONFIG BUILD_TYPE [CXXFLAGS]
+set -u
+build=$1 work=$2 samples=$3 version=$4 cmake=$5 generator=$6 cxx=$7 pkgconfig=$8 buildType=$9
+flags=${10:-}
+here=$(cd "$(dirname "$0")" && pwd)
+prefix=$work/prefix
+major=${version%%.*}
+failures=0
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+step() { # label, command...
+    local label=$1; shift
+    if ! "$@" > "$work/$label.log" 2>&1; then
+        cat "$work/$label.log"
+        fail "$label"
+        return 1
+    fi
+}
+
+expected="bed29.3ds: complete, 9 objects, 4 materials, 26556 faces
+Banana.3ds: complete, 2 objects, 2 materials, 10140 faces
+missing.3ds: cannot open, 0 objects, 0 materials, 0 faces"
+models=("$samples/bed29.3ds" "$samples/Banana.3ds" "$samples/missing.3ds")
+
+# The program's lines, and whether it needs the shared library at run time.
+check() { # label, wants-shared (yes/no), program, environment...
+    local label=$1 wantsShared=$2 program=$3; shift 3
+    local got
+    got=$(env "$@" "$program" "${models[@]}")
+    [ "$got" = "$expected" ] || fail "$label printed:
+$got"
+    if readelf -d "$program" | grep -q 'NEEDED.*libimport3ds\.so\.'"$major"; then
+        [ "$wantsShared" = yes ] || fail "$label needs libimport3ds.so although it links the static library"
+    else
+        [ "$wantsShared" = no ] || fail "$label does not need libimport3ds.so.$major"
+    fi
+    echo "$label: checked"
+}
+
+rm -rf "$work"
+mkdir -p "$work"
+step install-dev "$cmake" --install "$build" --prefix "$prefix" --component dev || exit 1
+step install-lib "$cmake" --install "$build" --prefix "$prefix" --component lib || exit 1
+
+# The run-time component alone is the shared library and its SONAME link, nothing to build with.
+step install-lib-only "$cmake" --install "$build" --prefix "$work/lib-only" --component lib || exit 1
+runtime=$(cd "$work/lib-only" && find . \( -type f -o -type l \) | sort | tr '\n' ' ')
+[ "$runtime" = "./lib/libimport3ds.so.$major ./lib/libimport3ds.so.$version " ] ||
+    fail "component lib holds: $runtime"
+
+# find_package: the package must be the one just installed, at the project's version.
+if step configure-find-package "$cmake" -S "$here/find_package" -B "$work/find_package" -G "$generator" \
+        -DCMAKE_CXX_COMPILER="$cxx" "-DCMAKE_CXX_FLAGS=$flags" -DCMAKE_BUILD_TYPE="$buildType" \
+        -DCMAKE_PREFIX_PATH="$prefix" -DEXPECTED_VERSION="$version" &&
+    step build-find-package "$cmake" --build "$work/find_package"; then
+    grep -q "import3ds $version from $prefix/" "$work/configure-find-package.log" ||
+        fail "find_package did not find version $version in $prefix"
+    check find_package-static no "$work/find_package/count_static"
+    check find_package-shared yes "$work/find_package/count_shared"
+fi
+
+# pkg-config: only the installed tree's .pc file is visible.
+export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH=
+if pcflags=$("$pkgconfig" --cflags --libs import3ds) && [ "$("$pkgconfig" --modversion import3ds)" = "$version" ]; then
+    # shellcheck disable=SC2086 # the flags are words
+    if step build-pkg-config "$cxx" $flags "$here/count_model.cpp" -o "$work/count_pkg_config" $pcflags; then
+        check pkg-config yes "$work/count_pkg_config" LD_LIBRARY_PATH="$prefix/lib"
+    fi
+else
+    fail "pkg-config does not give import3ds $version from $prefix"
+fi
+
+[ "$failures" -eq 0 ] && echo "consumers: all passed" || echo "consumers: $failures failed"
+[ "$failures" -eq 0 ]

@@ -1,0 +1,21 @@
+// The one door through which tests reach the importer's private parts: the resources it
+// allocates once, so that a test can take them away as a failed allocation would.
+#pragma once
+
+#include "import3ds/model_importer.h"
+#include "material_index.h"
+
+struct ModelImporterTestAccess {
+    // The importer as it is when the skip area could not be allocated.
+    static void dropSkipArea(ModelImporter& importer) {
+        if (importer.skipArea_ != importer.fallbackSkipArea_) delete[] importer.skipArea_;
+        importer.skipArea_ = importer.fallbackSkipArea_;
+        importer.skipAreaBytes_ = sizeof importer.fallbackSkipArea_;
+    }
+    // The importer as it is when the material index could not be allocated.
+    static void dropMaterialIndex(ModelImporter& importer) {
+        delete importer.materialIndex_;
+        importer.materialIndex_ = nullptr;
+    }
+    static uint32_t skipAreaBytes(const ModelImporter& importer) { return importer.skipAreaBytes_; }
+};
