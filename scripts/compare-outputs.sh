@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Writes what `3ds-inspect log|json|tree|summary` prints for every 3DS file this tree can
+# reach, one file per input and mode, so that the outputs of two trees (two commits) can be
+# compared byte for byte with `diff -r`:
+#
+#   scripts/compare-outputs.sh DIR
+#
+# Inputs: the sample models (tools/samples), the files under tests/ and fuzz/regressions/,
+# the import seed corpus that fuzz_seeds writes, and the .3ds files of Debian's s3d-data
+# package (S3D_DIR, default its install folder). Every tool runs in the input's own folder
+# on the bare file name, so that the outputs do not carry the path of the tree.
+#
+# DIR/<group>/<file>.<mode> holds the standard output; DIR/<group>/<file>.<mode>.status the
+# exit status and the standard error. Builds what is missing: 3ds-inspect and the samples
+# with the release preset, fuzz_seeds with the fuzz preset (clang).
+set -uo pipefail
+
+if [ $# -ne 1 ]; then
+  echo "usage: $0 DIR" >&2
+  exit 2
+fi
+out=$(mkdir -p "$1" && cd "$1" && pwd) || { echo "cannot create $1" >&2; exit 1; }
+cd "$(dirname "$0")/.." || exit 1
+root=$(pwd)
+jobs=${JOBS:-6}
+s3d=${S3D_DIR:-/usr/share/s3d/objs}
+
+inspect=$root/build/release/tools/inspect/3ds-inspect
+samples=$root/build/release/samples
+seedsTool=$root/build/fuzz/fuzz/fuzz_seeds
+if [ ! -x "$inspect" ] || [ ! -f "$samples/bed29.3ds" ]; then
+  { cmake --preset release && cmake --build --preset release -j "$jobs" --target 3ds-inspect samples; } >/dev/null ||
+    { echo "cannot build 3ds-inspect and the samples" >&2; exit 1; }
+fi
+if [ ! -x "$seedsTool" ]; then
+  { cmake --preset fuzz && cmake --build --preset fuzz -j "$jobs" --target fuzz_seeds; } >/dev/null ||
+    { echo "cannot build fuzz_seeds" >&2; exit 1; }
+fi
+
+scratch=$(mktemp -d) || exit 1
+trap 'rm -rf "$scratch"' EXIT
+"$seedsTool" "$scratch/seeds" >/dev/null || { echo "fuzz_seeds failed" >&2; exit 1; }
+
+# inspectFile GROUP PATH: the four outputs of one file.
+inspectFile() {
+  local group=$1 path=$2 name mode
+  name=$(basename "$path")
+  mkdir -p "$out/$group"
+  for mode in log json tree summary; do
+    (cd "$(dirname "$path")" && "$inspect" "$mode" "$name" >"$out/$group/$name.$mode" 2>"$scratch/stderr"
+     echo "exit $?" >"$out/$group/$name.$mode.status"
+     cat "$scratch/stderr" >>"$out/$group/$name.$mode.status")
+  done
+}
+
+count=0
+for f in "$samples"/*.3ds; do inspectFile samples "$f"; count=$((count + 1)); done
+for f in "$scratch"/seeds/import/*; do inspectFile seeds "$f"; count=$((count + 1)); done
+while IFS= read -r f; do
+  [ -f "$f" ] || continue
+  inspectFile "fixtures/$(dirname "$f")" "$root/$f"
+  count=$((count + 1))
+done < <(git ls-files tests fuzz/regressions | grep -v -e '/README$' -e '\.\(cpp\|h\|sh\|txt\|cmake\|png\|supp\)$')
+if [ -d "$s3d" ]; then
+  for f in "$s3d"/*.3ds; do [ -f "$f" ] && { inspectFile s3d "$f"; count=$((count + 1)); }; done
+else
+  echo "no s3d-data files in $s3d" >&2
+fi
+echo "compare-outputs: $count files, 4 outputs each, in $out"
