@@ -11,7 +11,7 @@
 # on the bare file name, so that the outputs do not carry the path of the tree.
 #
 # DIR/<group>/<file>.<mode> holds the standard output; DIR/<group>/<file>.<mode>.status the
-# exit status and the standard error. Builds what is missing: 3ds-inspect and the samples
+# exit status and the standard error. Builds what it runs first: 3ds-inspect and the samples
 # with the release preset, fuzz_seeds with the fuzz preset (clang).
 set -uo pipefail
 
@@ -28,14 +28,16 @@ s3d=${S3D_DIR:-/usr/share/s3d/objs}
 inspect=$root/build/release/tools/inspect/3ds-inspect
 samples=$root/build/release/samples
 seedsTool=$root/build/fuzz/fuzz/fuzz_seeds
-if [ ! -x "$inspect" ] || [ ! -f "$samples/bed29.3ds" ]; then
-  { cmake --preset release && cmake --build --preset release -j "$jobs" --target 3ds-inspect samples; } >/dev/null ||
-    { echo "cannot build 3ds-inspect and the samples" >&2; exit 1; }
-fi
-if [ ! -x "$seedsTool" ]; then
-  { cmake --preset fuzz && cmake --build --preset fuzz -j "$jobs" --target fuzz_seeds; } >/dev/null ||
-    { echo "cannot build fuzz_seeds" >&2; exit 1; }
-fi
+# build PRESET TARGET...: configures once, then brings the targets up to date.
+build() {
+  local preset=$1
+  shift
+  { [ -f "build/$preset/CMakeCache.txt" ] || cmake --preset "$preset"; } >/dev/null &&
+    cmake --build --preset "$preset" -j "$jobs" --target "$@" >/dev/null ||
+    { echo "cannot build $* (preset $preset)" >&2; exit 1; }
+}
+build release 3ds-inspect samples
+build fuzz fuzz_seeds
 
 scratch=$(mktemp -d) || exit 1
 trap 'rm -rf "$scratch"' EXIT

@@ -17,7 +17,7 @@ struct HeaderAt {
     uint32_t length;
 };
 
-// Every chunk header reachable through the containers the format defines, in file order.
+// Every chunk header reachable through the containers of the chunk catalogue, in file order.
 // Stops at the first header whose length does not fit its parent.
 std::vector<HeaderAt> chunkHeaders(const std::vector<uint8_t>& file);
 
