@@ -16,6 +16,7 @@
 #include "import3ds/chunk_catalog.h"
 #include "import3ds/little_endian.h"
 #include "inputs.h"
+#include "whole_file.h"
 #include "import3ds/model_importer.h"
 
 namespace {
@@ -48,16 +49,6 @@ uint64_t countChunks(const std::vector<uint8_t>& d, size_t begin, size_t end) {
     return count;
 }
 
-std::vector<uint8_t> readFile(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return bytes;
-    bytes.resize(fileSize(path));
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
-    std::fclose(f);
-    return bytes;
-}
-
 struct Count {
     uint64_t chunks = 0;
     uint64_t objects = 0;
@@ -75,7 +66,9 @@ uint64_t log2Ceil(uint64_t n) {
 
 Count measure(const std::string& path) {
     Count c;
-    c.chunks = countChunks(readFile(path), 0, fileSize(path));
+    std::vector<uint8_t> bytes;
+    readWholeFile(path, bytes);
+    c.chunks = countChunks(bytes, 0, bytes.size());
     Model model;
     ModelImporter importer;
     importer.setLog(nullptr);

@@ -16,6 +16,7 @@
 #include "fuzz_checks.h"
 #include "seed_corpus.h"
 #include "sweep_support.h"
+#include "whole_file.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ int sweepCorruptions(const std::vector<uint8_t>& file, const std::string& label,
 class ModelFile : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        bytes_ = readWholeFile(GetParam());
+        ASSERT_TRUE(readWholeFile(GetParam(), bytes_)) << GetParam();
         ASSERT_FALSE(bytes_.empty()) << GetParam();
     }
     std::vector<uint8_t> bytes_;

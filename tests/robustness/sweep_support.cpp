@@ -11,17 +11,6 @@
 #include "import3ds/chunk_catalog.h"
 #include "import3ds/little_endian.h"
 
-std::vector<uint8_t> readWholeFile(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return bytes;
-    uint8_t buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-    std::fclose(f);
-    return bytes;
-}
-
 std::vector<std::string> filesWithSuffix(const std::string& dir, const std::string& suffix) {
     std::vector<std::string> files;
     DIR* d = opendir(dir.c_str());

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-std::vector<uint8_t> readWholeFile(const std::string& path);
 // Regular files in `dir` whose names end in `suffix` (any letter case), sorted.
 std::vector<std::string> filesWithSuffix(const std::string& dir, const std::string& suffix);
 
