@@ -1,6 +1,7 @@
-// Sweeps of damaged 3DS files through the fuzzers' import check (fuzz/import_target.cpp):
-// every file must import whole, and every truncation and corruption of it must end with
-// the model's rules intact (sanitizers watch the reads in the sanitizer build).
+// Sweeps of damaged 3DS files through the fuzzers' import check
+// (tests/support/import_target.cpp): every file must import whole, and every truncation and
+// corruption of it must end with the model's rules intact (sanitizers watch the reads in the
+// sanitizer build).
 //
 // Model files: the real-world ones of Debian's s3d-data package (49 files, 2.6 MB), read
 // where the package installs them, and the generated sample models (tools/samples). Either
