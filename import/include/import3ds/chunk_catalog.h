@@ -43,11 +43,9 @@ struct ChunkCatalog {
 };
 ChunkCatalog chunkCatalog();
 
-// The entry for `id`, or nullptr if the catalogue does not know it.
+// The entry for `id`, or nullptr if the catalogue does not know it. chunkName (chunk_ids.h)
+// gives the names of the importer's own chunks from this table.
 const ChunkInfo* findChunk(uint16_t id);
-
-// The name of one of the identifiers of chunk_ids.h, or nullptr for any other.
-const char* chunkName(uint16_t id);
 
 // Where the nested chunks of a chunk with identifier `id` begin, as an offset into its
 // payload of `size` bytes; false when it holds none or its leading data is cut short.

@@ -20,3 +20,6 @@ constexpr uint16_t MATERIAL_NAME = 0xA000;    // NUL-terminated name
 constexpr uint16_t DIFFUSE_COLOR = 0xA020;    // colour sub-chunk(s); the first one's 3 bytes are R, G, B
 constexpr uint16_t TEXTURE_MAP = 0xA200;      // nested chunks, MAP_FILE_NAME among them
 constexpr uint16_t MAP_FILE_NAME = 0xA300;    // NUL-terminated bitmap file name
+
+// Returns the chunk's name for the identifiers above, or nullptr.
+const char* chunkName(uint16_t id);
