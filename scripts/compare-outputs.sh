@@ -5,9 +5,11 @@
 #
 #   scripts/compare-outputs.sh DIR
 #
-# Inputs: the sample models (tools/samples), the files under tests/ and fuzz/regressions/,
-# the import seed corpus that fuzz_seeds writes, and the .3ds files of Debian's s3d-data
-# package (S3D_DIR, default its install folder). Every tool runs in the input's own folder
+# Inputs: the sample models (tools/samples); the test fixtures: the .3ds files under tests/,
+# the files of fuzz/regressions/import/ and the files the inspector tests build in code
+# (tests/inspect/fixtures.cpp, written out by a small program compiled here); the import
+# seed corpus that fuzz_seeds writes; the .3ds files of Debian's s3d-data package (S3D_DIR,
+# default its install folder). Every tool runs in the input's own folder
 # on the bare file name, so that the outputs do not carry the path of the tree.
 #
 # DIR/<group>/<file>.<mode> holds the standard output; DIR/<group>/<file>.<mode>.status the
@@ -43,6 +45,36 @@ scratch=$(mktemp -d) || exit 1
 trap 'rm -rf "$scratch"' EXIT
 "$seedsTool" "$scratch/seeds" >/dev/null || { echo "fuzz_seeds failed" >&2; exit 1; }
 
+# The inspector tests' fixtures as files: sample.3ds and one file per hostile case.
+mkdir -p "$scratch/inspect-fixtures"
+cat >"$scratch/write_fixtures.cpp" <<'EOF'
+#include <cstdio>
+#include <string>
+
+#include "fixtures.h"
+
+bool save(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+int main(int, char** argv) {
+    const std::string dir = argv[1];
+    bool ok = save(dir + "/sample.3ds", writeScene(sampleScene()));
+    int n = 0;
+    for (const NamedFile& h : hostileFiles()) ok = save(dir + "/hostile-" + std::to_string(n++) + ".3ds", h.bytes) && ok;
+    return ok ? 0 : 1;
+}
+EOF
+if ! { c++ -std=c++17 -O1 -I tests/inspect -I tools -I import/include -I import -o "$scratch/write_fixtures" \
+         "$scratch/write_fixtures.cpp" tests/inspect/fixtures.cpp tools/chunk_writer.cpp 2>"$scratch/cc.log" &&
+       "$scratch/write_fixtures" "$scratch/inspect-fixtures"; }; then
+  echo "the inspector tests' fixtures were not written:" >&2
+  cat "$scratch/cc.log" >&2
+fi
+
 # inspectFile GROUP PATH: the four outputs of one file.
 inspectFile() {
   local group=$1 path=$2 name mode
@@ -58,11 +90,14 @@ inspectFile() {
 count=0
 for f in "$samples"/*.3ds; do inspectFile samples "$f"; count=$((count + 1)); done
 for f in "$scratch"/seeds/import/*; do inspectFile seeds "$f"; count=$((count + 1)); done
+for f in "$scratch"/inspect-fixtures/*.3ds; do
+  [ -f "$f" ] && { inspectFile fixtures/inspect "$f"; count=$((count + 1)); }
+done
 while IFS= read -r f; do
   [ -f "$f" ] || continue
   inspectFile "fixtures/$(dirname "$f")" "$root/$f"
   count=$((count + 1))
-done < <(git ls-files tests fuzz/regressions | grep -v -e '/README$' -e '\.\(cpp\|h\|sh\|txt\|cmake\|png\|supp\)$')
+done < <(git ls-files -- fuzz/regressions/import tests | grep -i -e '^fuzz/' -e '\.3ds$' | grep -v '/\.')
 if [ -d "$s3d" ]; then
   for f in "$s3d"/*.3ds; do [ -f "$f" ] && { inspectFile s3d "$f"; count=$((count + 1)); }; done
 else
