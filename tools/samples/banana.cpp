@@ -182,8 +182,8 @@ bool writeBanana(const std::string& dir) {
 
     Scene s;
     s.keyframer = true;
-    s.materials.push_back(material("Banana Peel", 236, 200, 60, "peel.bmp", true));
-    s.materials.push_back(material("Banana Stem", 92, 84, 38, "stem.bmp", false));
+    s.materials.push_back({"Banana Peel", {236, 200, 60}, "peel.bmp", true});
+    s.materials.push_back({"Banana Stem", {92, 84, 38}, "stem.bmp", false});
     SceneObject po, so;
     if (!toObject("Banana", peel, "Banana Peel", true, po) || !toObject("Stem", stem, "Banana Stem", true, so))
         return false;

@@ -216,10 +216,10 @@ Mesh makeCover() {
 bool writeBed(const std::string& dir) {
     Scene s;
     s.keyframer = true;
-    s.materials.push_back(material("Bed Wood", 150, 96, 52, "bedwood.bmp", true));
-    s.materials.push_back(material("Blanket", 168, 34, 38, "blanket.bmp", false));
-    s.materials.push_back(material("Mattress", 236, 226, 204, "", true));
-    s.materials.push_back(material("Pillow", 250, 250, 244, "", false));
+    s.materials.push_back({"Bed Wood", {150, 96, 52}, "bedwood.bmp", true});
+    s.materials.push_back({"Blanket", {168, 34, 38}, "blanket.bmp", false});
+    s.materials.push_back({"Mattress", {236, 226, 204}, "", true});
+    s.materials.push_back({"Pillow", {250, 250, 244}, "", false});
     struct Part {
         const char* name;
         Mesh mesh;

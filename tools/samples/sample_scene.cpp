@@ -38,18 +38,6 @@ bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     return std::fclose(f) == 0 && ok;
 }
 
-SceneMaterial material(const std::string& name, uint8_t r, uint8_t g, uint8_t b, const std::string& bitmap,
-                       bool secondColor) {
-    SceneMaterial m;
-    m.name = name;
-    m.rgb[0] = r;
-    m.rgb[1] = g;
-    m.rgb[2] = b;
-    m.bitmapFile = bitmap;
-    m.secondColor = secondColor;
-    return m;
-}
-
 bool writeImage(const std::string& dir, const char* name, const Image& img) {
     return writeBmp24(dir + "/" + name, img.w, img.h, img.rgb);
 }

@@ -16,8 +16,6 @@ namespace samples {
 // or one wound inward.
 bool toObject(const std::string& name, const Mesh& m, const std::string& material, bool textured,
               SceneObject& out);
-SceneMaterial material(const std::string& name, uint8_t r, uint8_t g, uint8_t b, const std::string& bitmap,
-                       bool secondColor);
 bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 bool writeImage(const std::string& dir, const char* name, const Image& img);
 
