@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "alloc_hook.h"
-#include "import3ds/chunk_ids.h"
+#include "import3ds/chunk_catalog.h"
+#include "import3ds/little_endian.h"
 #include "inputs.h"
+#include "whole_file.h"
 #include "import3ds/model_importer.h"
 
 namespace {
@@ -28,51 +30,23 @@ uint64_t allocationsNow() {
     return mallocHooked() ? c.mallocs : c.news;
 }
 
-uint32_t le16(const std::vector<uint8_t>& d, size_t at) { return static_cast<uint32_t>(d[at] | (d[at + 1] << 8)); }
-uint32_t le32(const std::vector<uint8_t>& d, size_t at) {
-    return le16(d, at) | (le16(d, at + 2) << 16);
-}
-
 // Counts the chunk headers that a walk of the file meets: every chunk, and the children of
-// the chunks that the importer walks into. Independent of the importer.
+// the chunks that the importer walks into. Independent of the importer's code.
 uint64_t countChunks(const std::vector<uint8_t>& d, size_t begin, size_t end) {
     uint64_t count = 0;
     size_t at = begin;
     while (at + 6 <= end) {
-        const uint32_t id = le16(d, at);
-        const uint32_t length = le32(d, at + 2);
+        const uint32_t length = loadLe32(d.data() + at + 2);
         if (length < 6 || length > end - at) break;
         ++count;
-        size_t body = at + 6;
-        const size_t stop = at + length;
-        bool walk = true;
-        switch (id) {
-        case PRIMARY: case EDITOR_BLOCK: case TRIANGLE_MESH: case MATERIAL_BLOCK: case TEXTURE_MAP: case DIFFUSE_COLOR:
-            break;
-        case NAMED_OBJECT:
-            while (body < stop && d[body] != 0) ++body;
-            ++body;
-            break;
-        case FACE_LIST:
-            if (body + 2 <= stop) body += 2 + 8 * static_cast<size_t>(le16(d, body));
-            break;
-        default:
-            walk = false;
-        }
-        if (walk && body < stop) count += countChunks(d, body, stop);
-        at = stop;
+        const auto id = static_cast<uint16_t>(loadLe16(d.data() + at));
+        const ChunkInfo* info = findChunk(id);
+        size_t nested = 0;
+        if (info && info->importer == ImporterUse::Reads && nestedChunksOffset(id, d.data() + at + 6, length - 6, nested))
+            count += countChunks(d, at + 6 + nested, at + length);
+        at += length;
     }
     return count;
-}
-
-std::vector<uint8_t> readFile(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return bytes;
-    bytes.resize(fileSize(path));
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
-    std::fclose(f);
-    return bytes;
 }
 
 struct Count {
@@ -92,7 +66,9 @@ uint64_t log2Ceil(uint64_t n) {
 
 Count measure(const std::string& path) {
     Count c;
-    c.chunks = countChunks(readFile(path), 0, fileSize(path));
+    std::vector<uint8_t> bytes;
+    readWholeFile(path, bytes);
+    c.chunks = countChunks(bytes, 0, bytes.size());
     Model model;
     ModelImporter importer;
     importer.setLog(nullptr);

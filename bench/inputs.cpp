@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "bmp_writer.h"
 #include "import3ds/chunk_ids.h"
@@ -276,41 +277,20 @@ std::vector<uint8_t> encodeBmpRle8(int width, int height, const std::vector<uint
     rle.push_back(0);
     rle.push_back(1);  // end of bitmap
 
-    std::vector<uint8_t> o;
-    auto put16 = [&](uint32_t v) {
-        o.push_back(static_cast<uint8_t>(v));
-        o.push_back(static_cast<uint8_t>(v >> 8));
-    };
-    auto put32 = [&](uint32_t v) {
-        put16(v & 0xFFFFu);
-        put16(v >> 16);
-    };
-    const uint32_t offset = 14 + 40 + 256 * 4;
-    const auto rleSize = static_cast<uint32_t>(rle.size());
-    o.push_back('B');
-    o.push_back('M');
-    put32(offset + rleSize);
-    put32(0);
-    put32(offset);
-    put32(40);
-    put32(static_cast<uint32_t>(width));
-    put32(static_cast<uint32_t>(height));  // bottom-up
-    put16(1);
-    put16(8);
-    put32(1);  // BI_RLE8
-    put32(rleSize);
-    put32(2835);
-    put32(2835);
-    put32(256);
-    put32(0);
+    BmpFields f;
+    f.width = width;
+    f.height = height;  // bottom-up
+    f.bitCount = 8;
+    f.compression = 1;  // BI_RLE8
+    f.colorsUsed = 256;
     for (size_t c = 0; c < 256; ++c) {
-        o.push_back(paletteRgb[3 * c + 2]);
-        o.push_back(paletteRgb[3 * c + 1]);
-        o.push_back(paletteRgb[3 * c]);
-        o.push_back(0);
+        f.palette.push_back(paletteRgb[3 * c + 2]);
+        f.palette.push_back(paletteRgb[3 * c + 1]);
+        f.palette.push_back(paletteRgb[3 * c]);
+        f.palette.push_back(0);
     }
-    o.insert(o.end(), rle.begin(), rle.end());
-    return o;
+    f.pixels = std::move(rle);
+    return assembleBmp(f);
 }
 
 std::vector<BitmapInput> makeBitmapInputs() {

@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "import3ds/little_endian.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -38,9 +40,6 @@ constexpr uint32_t COMP_RGB = 0;
 constexpr uint32_t COMP_RLE8 = 1;
 constexpr uint32_t COMP_RLE4 = 2;
 constexpr uint32_t COMP_BITFIELDS = 3;
-
-uint32_t le16(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
-uint32_t le32(const unsigned char* p) { return le16(p) | le16(p + 2) << 16; }
 
 // One colour channel of a 16- or 32-bit pixel: the mask's bits, shifted down, are scaled to
 // 0..255 with rounding (a 5-bit 31 gives 255, a 1-bit 1 gives 255).
@@ -105,7 +104,7 @@ bool readMasks(const unsigned char* info, uint32_t headerSize, Layout& L, size_t
     uint32_t m[3];
     if (L.compression == COMP_BITFIELDS) {
         const unsigned char* src = headerSize >= 52 ? info + 40 : info + headerSize;
-        for (int i = 0; i < 3; ++i) m[i] = le32(src + 4 * i);
+        for (int i = 0; i < 3; ++i) m[i] = loadLe32(src + 4 * i);
         if (headerSize == INFO_HEADER_BYTES) afterMasks += 12;
         if (L.bits == 16 && ((m[0] | m[1] | m[2]) >> 16) != 0) return false;
     } else if (L.bits == 16) {
@@ -119,17 +118,17 @@ bool readMasks(const unsigned char* info, uint32_t headerSize, Layout& L, size_t
 }
 
 bool parseInfoHeader(const unsigned char* info, Layout& L) {
-    const int64_t w = int32_t(le32(info + 4));
-    const int64_t h = int32_t(le32(info + 8));
+    const int64_t w = int32_t(loadLe32(info + 4));
+    const int64_t h = int32_t(loadLe32(info + 8));
     L.width = w;
     L.topDown = h < 0;
     L.height = h < 0 ? -h : h;
-    L.bits = le16(info + 14);
-    L.compression = le32(info + 16);
-    if (le16(info + 12) != 1 || !validDepth(L.bits, false) || !validCompression(L)) return false;
+    L.bits = loadLe16(info + 14);
+    L.compression = loadLe32(info + 16);
+    if (loadLe16(info + 12) != 1 || !validDepth(L.bits, false) || !validCompression(L)) return false;
     // Colour count (offset 32): 0 means the full 2^bits; more than that is inconsistent.
     if (L.bits <= 8) {
-        const uint32_t used = le32(info + 32), full = 1u << L.bits;
+        const uint32_t used = loadLe32(info + 32), full = 1u << L.bits;
         if (used > full) return false;
         L.paletteCount = used ? used : full;
     }
@@ -137,11 +136,11 @@ bool parseInfoHeader(const unsigned char* info, Layout& L) {
 }
 
 bool parseCoreHeader(const unsigned char* info, Layout& L) {
-    L.width = le16(info + 4);
-    L.height = le16(info + 6);
-    L.bits = le16(info + 10);
+    L.width = loadLe16(info + 4);
+    L.height = loadLe16(info + 6);
+    L.bits = loadLe16(info + 10);
     L.paletteEntryBytes = 3;
-    if (le16(info + 8) != 1 || !validDepth(L.bits, true)) return false;
+    if (loadLe16(info + 8) != 1 || !validDepth(L.bits, true)) return false;
     if (L.bits <= 8) L.paletteCount = 1u << L.bits;
     return true;
 }
@@ -154,7 +153,7 @@ bool knownHeaderSize(uint32_t s) {
 // the pixel data, and that the dimensions are within the caps.
 bool parseHeaders(const unsigned char* bytes, size_t size, Layout& L) {
     if (size < FILE_HEADER_BYTES + 4 || bytes[0] != 'B' || bytes[1] != 'M') return false;
-    const uint32_t headerSize = le32(bytes + FILE_HEADER_BYTES);
+    const uint32_t headerSize = loadLe32(bytes + FILE_HEADER_BYTES);
     if (!knownHeaderSize(headerSize) || size - FILE_HEADER_BYTES < headerSize) return false;
     const unsigned char* info = bytes + FILE_HEADER_BYTES;
     size_t pos = FILE_HEADER_BYTES + headerSize;
@@ -172,7 +171,7 @@ bool parseHeaders(const unsigned char* bytes, size_t size, Layout& L) {
             return false;
         if (!readMasks(info, headerSize, L, pos)) return false;
     }
-    L.dataOffset = le32(bytes + 10);
+    L.dataOffset = loadLe32(bytes + 10);
     if (L.paletteCount > 0) {
         const size_t paletteBytes = size_t(L.paletteCount) * L.paletteEntryBytes;
         if (L.dataOffset < pos || L.dataOffset - pos < paletteBytes) return false;
@@ -281,7 +280,7 @@ void rowPacked(const ColourTable& t, uint32_t bits, const unsigned char* src, si
 // 16- and 32-bit pixels are little-endian words split by the channel masks.
 void rowMasked(const Layout& L, const unsigned char* src, size_t n, unsigned char* dst) {
     for (size_t x = 0; x < n; ++x, dst += 3) {
-        const uint32_t px = L.bits == 16 ? le16(src + 2 * x) : le32(src + 4 * x);
+        const uint32_t px = L.bits == 16 ? loadLe16(src + 2 * x) : loadLe32(src + 4 * x);
         for (int c = 0; c < 3; ++c) dst[c] = scaleChannel(L.channels[c], px);
     }
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "seed_corpus.h"
+#include "whole_file.h"
 
 namespace {
 
@@ -22,14 +23,8 @@ bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 bool copyFile(const std::string& from, const std::string& to) {
-    FILE* f = std::fopen(from.c_str(), "rb");
-    if (!f) return false;
     std::vector<uint8_t> bytes;
-    uint8_t buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-    std::fclose(f);
-    return writeFile(to, bytes);
+    return readWholeFile(from, bytes) && writeFile(to, bytes);
 }
 
 // mkdir -p

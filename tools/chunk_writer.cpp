@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "import3ds/chunk_ids.h"
+#include "import3ds/little_endian.h"
 
 void ChunkWriter::begin(uint16_t id) {
     open_.push_back(out_.size());
@@ -21,7 +22,7 @@ void ChunkWriter::endWithLength(uint32_t length) {
     assert(!open_.empty());
     size_t at = open_.back() + 2;
     open_.pop_back();
-    for (int i = 0; i < 4; ++i) out_[at + static_cast<size_t>(i)] = static_cast<uint8_t>(length >> (8 * i));
+    storeLe32(&out_[at], length);
 }
 
 void ChunkWriter::chunk(uint16_t id, const std::vector<uint8_t>& payload) {
@@ -32,14 +33,9 @@ void ChunkWriter::chunk(uint16_t id, const std::vector<uint8_t>& payload) {
 
 void ChunkWriter::u8(uint8_t v) { out_.push_back(v); }
 
-void ChunkWriter::u16(uint16_t v) {
-    out_.push_back(static_cast<uint8_t>(v));
-    out_.push_back(static_cast<uint8_t>(v >> 8));
-}
+void ChunkWriter::u16(uint16_t v) { appendLe16(out_, v); }
 
-void ChunkWriter::u32(uint32_t v) {
-    for (int i = 0; i < 4; ++i) out_.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
+void ChunkWriter::u32(uint32_t v) { appendLe32(out_, v); }
 
 void ChunkWriter::f32(float v) {
     uint32_t bits;

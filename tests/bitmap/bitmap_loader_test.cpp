@@ -4,6 +4,7 @@
 #include "bitmap_loader.h"
 #include "bmp_builder.h"
 #include "bmp_writer.h"
+#include "import3ds/little_endian.h"
 
 #include <gtest/gtest.h>
 
@@ -258,11 +259,11 @@ struct BadCase {
 };
 
 Bytes patched32(Bytes f, size_t at, uint32_t v) {
-    set32(f, at, v);
+    storeLe32(&f[at], v);
     return f;
 }
 Bytes patched16(Bytes f, size_t at, uint32_t v) {
-    set16(f, at, v);
+    storeLe16(&f[at], v);
     return f;
 }
 Bytes info8() { return buildBmpVariant("info8", 3, 2); }

@@ -8,18 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
-namespace {
-
-std::string readWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-}  // namespace
+#include "whole_file.h"
 
 void InspectTest::SetUp() {
     std::string pattern = (std::filesystem::temp_directory_path() / "inspect-XXXXXX").string();
@@ -62,8 +52,8 @@ ToolRun InspectTest::run(const std::vector<std::string>& args) const {
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) != pid) return result;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = readWhole(outPath);
-    result.err = readWhole(errPath);
+    result.out = readWholeText(outPath);
+    result.err = readWholeText(errPath);
     return result;
 }
 

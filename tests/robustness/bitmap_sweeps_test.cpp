@@ -1,6 +1,6 @@
-// Sweeps of damaged bitmaps through the fuzzers' bitmap check (fuzz/bitmap_target.cpp), on
-// files of every variant that tests/bitmap/bmp_builder.h writes, at 1x1, 5x3 and 33x17
-// pixels: the intact file decodes to the built pixels, by bytes and by file name alike;
+// Sweeps of damaged bitmaps through the fuzzers' bitmap check
+// (tests/support/bitmap_target.cpp), on files of every variant that
+// tests/support/bmp_builder.h writes, at 1x1, 5x3 and 33x17 pixels: the intact file decodes to the built pixels, by bytes and by file name alike;
 // every proper prefix is refused; 300 header-field corruptions and 300 byte corruptions
 // per file end with a record that keeps its rules, within the loader's size caps.
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
-// Sweeps of damaged 3DS files through the fuzzers' import check (fuzz/import_target.cpp):
-// every file must import whole, and every truncation and corruption of it must end with
-// the model's rules intact (sanitizers watch the reads in the sanitizer build).
+// Sweeps of damaged 3DS files through the fuzzers' import check
+// (tests/support/import_target.cpp): every file must import whole, and every truncation and
+// corruption of it must end with the model's rules intact (sanitizers watch the reads in the
+// sanitizer build).
 //
 // Model files: the real-world ones of Debian's s3d-data package (49 files, 2.6 MB), read
 // where the package installs them, and the generated sample models (tools/samples). Either
@@ -16,6 +17,7 @@
 #include "fuzz_checks.h"
 #include "seed_corpus.h"
 #include "sweep_support.h"
+#include "whole_file.h"
 
 namespace {
 
@@ -78,7 +80,7 @@ int sweepCorruptions(const std::vector<uint8_t>& file, const std::string& label,
 class ModelFile : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        bytes_ = readWholeFile(GetParam());
+        ASSERT_TRUE(readWholeFile(GetParam(), bytes_)) << GetParam();
         ASSERT_FALSE(bytes_.empty()) << GetParam();
     }
     std::vector<uint8_t> bytes_;

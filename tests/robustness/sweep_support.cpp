@@ -8,18 +8,8 @@
 #include <cstdio>
 #include <random>
 
-#include "import3ds/chunk_ids.h"
-
-std::vector<uint8_t> readWholeFile(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return bytes;
-    uint8_t buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-    std::fclose(f);
-    return bytes;
-}
+#include "import3ds/chunk_catalog.h"
+#include "import3ds/little_endian.h"
 
 std::vector<std::string> filesWithSuffix(const std::string& dir, const std::string& suffix) {
     std::vector<std::string> files;
@@ -43,43 +33,14 @@ std::vector<std::string> filesWithSuffix(const std::string& dir, const std::stri
 
 namespace {
 
+// A field of `width` bytes (2 or 4).
 uint32_t le(const std::vector<uint8_t>& b, size_t at, int width) {
-    uint32_t v = 0;
-    for (int i = width - 1; i >= 0; --i) v = (v << 8) | b[at + static_cast<size_t>(i)];
-    return v;
+    return width == 2 ? loadLe16(&b[at]) : loadLe32(&b[at]);
 }
 
 void put(std::vector<uint8_t>& b, size_t at, int width, uint32_t v) {
-    for (int i = 0; i < width; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-// Where the nested chunks of a container start, relative to its payload; npos for chunks
-// that hold no nested chunks.
-size_t nestedStart(const std::vector<uint8_t>& file, size_t payload, size_t end, uint16_t id) {
-    switch (id) {
-        case PRIMARY:
-        case EDITOR_BLOCK:
-        case TRIANGLE_MESH:
-        case MATERIAL_BLOCK:
-        case TEXTURE_MAP:
-        case DIFFUSE_COLOR:
-        case KEYFRAMER_BLOCK:
-        case 0xA010:  // ambient colour
-        case 0xA030:  // specular colour
-        case 0xB002:  // object node
-            return payload;
-        case NAMED_OBJECT: {
-            size_t p = payload;
-            while (p < end && file[p] != 0) ++p;
-            return p < end ? p + 1 : std::string::npos;
-        }
-        case FACE_LIST: {
-            if (end - payload < 2) return std::string::npos;
-            size_t after = payload + 2 + 8u * le(file, payload, 2);
-            return after <= end ? after : std::string::npos;
-        }
-        default: return std::string::npos;
-    }
+    if (width == 2) storeLe16(&b[at], v);
+    else storeLe32(&b[at], v);
 }
 
 void walk(const std::vector<uint8_t>& file, size_t from, size_t end, int depth, std::vector<HeaderAt>& out) {
@@ -88,17 +49,22 @@ void walk(const std::vector<uint8_t>& file, size_t from, size_t end, int depth, 
         HeaderAt h{at, static_cast<uint16_t>(le(file, at, 2)), le(file, at + 2, 4)};
         out.push_back(h);
         if (h.length < 6 || h.length > end - at) return;
-        size_t nested = nestedStart(file, at + 6, at + h.length, h.id);
-        if (nested != std::string::npos && depth < 64) walk(file, nested, at + h.length, depth + 1, out);
+        size_t nested = 0;
+        if (nestedChunksOffset(h.id, file.data() + at + 6, h.length - 6, nested) && depth < 64)
+            walk(file, at + 6 + nested, at + h.length, depth + 1, out);
         at += h.length;
     }
 }
 
 bool hasCount(uint16_t id) { return id == VERTEX_LIST || id == FACE_LIST || id == TEXCOORD_LIST; }
 
-const uint16_t KNOWN_IDS[] = {PRIMARY,       FILE_VERSION,  EDITOR_BLOCK,  NAMED_OBJECT, MATERIAL_BLOCK,
-                              KEYFRAMER_BLOCK, TRIANGLE_MESH, VERTEX_LIST, FACE_LIST,    FACE_MATERIAL,
-                              TEXCOORD_LIST, MATERIAL_NAME, DIFFUSE_COLOR, TEXTURE_MAP,  MAP_FILE_NAME};
+// The identifiers the importer acts on, for replacing a chunk's identifier.
+std::vector<uint16_t> importerIds() {
+    std::vector<uint16_t> ids;
+    for (const ChunkInfo& c : chunkCatalog())
+        if (c.importer != ImporterUse::None) ids.push_back(c.id);
+    return ids;
+}
 
 }  // namespace
 
@@ -175,7 +141,8 @@ void forEachCorruption(const std::vector<uint8_t>& original, const std::vector<H
             case 5: {
                 const HeaderAt& h = headers[below(headers.size())];
                 if (h.offset + 2 > bytes.size()) break;
-                uint16_t v = KNOWN_IDS[below(sizeof KNOWN_IDS / sizeof KNOWN_IDS[0])];
+                static const std::vector<uint16_t> known = importerIds();
+                uint16_t v = known[below(known.size())];
                 put(bytes, h.offset, 2, v);
                 std::snprintf(what, sizeof what, "id of chunk 0x%04X at %zu set to 0x%04X", h.id, h.offset, v);
                 break;

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-std::vector<uint8_t> readWholeFile(const std::string& path);
 // Regular files in `dir` whose names end in `suffix` (any letter case), sorted.
 std::vector<std::string> filesWithSuffix(const std::string& dir, const std::string& suffix);
 
@@ -17,7 +16,7 @@ struct HeaderAt {
     uint32_t length;
 };
 
-// Every chunk header reachable through the containers the format defines, in file order.
+// Every chunk header reachable through the containers of the chunk catalogue, in file order.
 // Stops at the first header whose length does not fit its parent.
 std::vector<HeaderAt> chunkHeaders(const std::vector<uint8_t>& file);
 

@@ -8,8 +8,8 @@
 #include <sys/types.h>
 #include <vector>
 
-#include "chunk_catalog.h"
-#include "import3ds/chunk_ids.h"
+#include "import3ds/chunk_catalog.h"
+#include "import3ds/little_endian.h"
 #include "quoted_text.h"
 
 namespace {
@@ -86,13 +86,6 @@ private:
     uint64_t blockStart_ = 0;
 };
 
-uint32_t le16(const uint8_t* p) { return static_cast<uint32_t>(p[0] | (p[1] << 8)); }
-
-uint32_t le32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
 class TreeWalker {
 public:
     TreeWalker(FileBytes& file, FILE* out) : file_(file), out_(out) {}
@@ -142,8 +135,8 @@ private:
             note(pos, depth, "[read error]");
             return false;
         }
-        uint16_t id = static_cast<uint16_t>(le16(header));
-        uint32_t length = le32(header + 2);
+        uint16_t id = static_cast<uint16_t>(loadLe16(header));
+        uint32_t length = loadLe32(header + 2);
         uint64_t end = pos + length;
         next = end;
 
@@ -164,8 +157,8 @@ private:
         uint64_t childStart = available;  // no nested chunks unless the layout gives some
         describe(id, payload, available, detail, marks);
 
-        ChunkLayout layout = chunkLayout(id);
-        switch (layout.start) {
+        const ChunkInfo* info = findChunk(id);
+        switch (info ? info->children : ChildStart::None) {
         case ChildStart::None:
             break;
         case ChildStart::AtStart:
@@ -187,7 +180,7 @@ private:
                 marks += " [face count missing]";
                 break;
             }
-            uint32_t n = le16(count);
+            uint32_t n = loadLe16(count);
             detail += " n=" + std::to_string(n);
             uint64_t afterFaces = payload + 2 + 8 * uint64_t{n};
             if (afterFaces > available) {
@@ -198,10 +191,10 @@ private:
             break;
         }
         case ChildStart::AfterFixed:
-            if (available - payload < layout.fixedBytes) {
+            if (available - payload < info->fixedBytes) {
                 marks += " [payload short]";
             } else {
-                childStart = payload + layout.fixedBytes;
+                childStart = payload + info->fixedBytes;
             }
             break;
         }
@@ -223,12 +216,12 @@ private:
         switch (id) {
         case FILE_VERSION:
         case 0x3D3E:  // mesh version
-            if (have >= 4) detail = " " + std::to_string(le32(data));
+            if (have >= 4) detail = " " + std::to_string(loadLe32(data));
             break;
         case VERTEX_LIST:
         case TEXCOORD_LIST:
             if (have >= 2) {
-                uint32_t n = le16(data);
+                uint32_t n = loadLe16(data);
                 detail = " n=" + std::to_string(n);
                 // 12 bytes a vertex (x, y, z), 8 a texture coordinate (u, v)
                 uint64_t needed = 2 + uint64_t{n} * (id == VERTEX_LIST ? 12 : 8);
@@ -243,7 +236,7 @@ private:
             }
             break;
         case 0x0030:  // percent as u16
-            if (have >= 2) detail = " " + std::to_string(le16(data));
+            if (have >= 2) detail = " " + std::to_string(loadLe16(data));
             break;
         case MATERIAL_NAME:
         case MAP_FILE_NAME:
@@ -265,9 +258,8 @@ private:
 
     void printLine(uint64_t pos, uint16_t id, uint32_t length, int depth, const std::string& detail,
                    const std::string& marks) {
-        const char* name = chunkName(id);
-        if (!name) name = extraChunkName(id);
-        if (!name) name = "(unknown)";
+        const ChunkInfo* info = findChunk(id);
+        const char* name = info ? info->name : "(unknown)";
         std::fprintf(out_, "%10" PRIu64 "  0x%04X  %10" PRIu32 "  %*s%s%s%s\n", pos, id, length, 2 * depth, "",
                      name, detail.c_str(), marks.c_str());
     }
@@ -293,6 +285,6 @@ TreeStatus printChunkTree(const char* path, FILE* out) {
     if (!file.open(path)) return TreeStatus::CannotOpen;
     TreeWalker(file, out).walkFile();
     uint8_t id[2] = {};
-    bool primary = file.size() >= HEADER_SIZE && file.read(0, id, 2) == 2 && le16(id) == PRIMARY;
+    bool primary = file.size() >= HEADER_SIZE && file.read(0, id, 2) == 2 && loadLe16(id) == PRIMARY;
     return primary ? TreeStatus::Listed : TreeStatus::NotPrimary;
 }

@@ -4,7 +4,7 @@
 //   std::vector<uint8_t> buildBmpVariant(name, w, h)   the file bytes (empty for an unknown name)
 //   BmpCase buildBmpCase(name, w, h)                   the file plus its expected pixels
 //   const std::vector<std::string>& bmpVariantNames()  every name buildBmpVariant knows
-//   std::vector<uint8_t> assembleBmp(const BmpFields&) raw fields to bytes, wrong ones included
+//   std::vector<uint8_t> assembleBmp(const BmpFields&) raw fields to bytes (tools/bmp_writer.h)
 //
 // Expected pixels are bottom row first, three bytes R, G, B per pixel, as the loader returns
 // them. Row padding, unused palette bytes and unused mask bits are filled with junk so that
@@ -16,24 +16,9 @@
 #include <string>
 #include <vector>
 
-namespace bmpbuilder {
+#include "bmp_writer.h"
 
-inline void put16(std::vector<uint8_t>& o, uint32_t v) {
-    o.push_back(static_cast<uint8_t>(v));
-    o.push_back(static_cast<uint8_t>(v >> 8));
-}
-inline void put32(std::vector<uint8_t>& o, uint32_t v) {
-    put16(o, v & 0xFFFFu);
-    put16(o, v >> 16);
-}
-inline void set16(std::vector<uint8_t>& o, size_t at, uint32_t v) {
-    o[at] = static_cast<uint8_t>(v);
-    o[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-inline void set32(std::vector<uint8_t>& o, size_t at, uint32_t v) {
-    set16(o, at, v & 0xFFFFu);
-    set16(o, at + 2, v >> 16);
-}
+namespace bmpbuilder {
 
 // Byte offsets of the fields that tests patch (info headers; core headers differ after 18).
 constexpr size_t OFF_DATA_OFFSET = 10;
@@ -45,65 +30,9 @@ constexpr size_t OFF_BITS = 28;
 constexpr size_t OFF_COMPRESSION = 30;
 constexpr size_t OFF_COLORS_USED = 46;
 
-// One file, field by field, exactly as it is to be written.
-struct BmpFields {
-    uint32_t headerSize = 40;  // 12 (core), 40, 52, 56, 108, 124, or anything on purpose
-    int32_t width = 1;
-    int32_t height = 1;        // negative: rows stored top-down
-    uint32_t planes = 1;
-    uint32_t bitCount = 24;
-    uint32_t compression = 0;  // 0 none, 1 RLE8, 2 RLE4, 3 bit fields
-    uint32_t colorsUsed = 0;
-    uint32_t masks[4] = {0, 0, 0, 0};  // R, G, B, A: in headers >= 52 (A from 56)
-    bool masksAfterHeader = false;     // the 12 bytes R, G, B after a 40-byte header
-    std::vector<uint8_t> palette;      // raw entries, 3 bytes (core) or 4 bytes each
-    std::vector<uint8_t> gap;          // bytes between palette and pixel data
-    std::vector<uint8_t> pixels;       // pixel rows or RLE stream, as stored
-    int64_t dataOffset = -1;           // -1: where the pixels really start
-};
-
-inline std::vector<uint8_t> assembleBmp(const BmpFields& f) {
-    const bool core = f.headerSize == 12;
-    size_t headerBytes = core ? 12 : (f.headerSize < 40 ? 40 : f.headerSize);
-    if (f.headerSize > 4096) headerBytes = 40;  // absurd sizes are written, not honoured
-    const size_t start = 14 + headerBytes + (f.masksAfterHeader ? 12 : 0) + f.palette.size() +
-                         f.gap.size();
-    const uint32_t offset =
-        f.dataOffset >= 0 ? static_cast<uint32_t>(f.dataOffset) : static_cast<uint32_t>(start);
-    std::vector<uint8_t> o;
-    o.push_back('B');
-    o.push_back('M');
-    put32(o, static_cast<uint32_t>(start + f.pixels.size()));
-    put32(o, 0);
-    put32(o, offset);
-    put32(o, f.headerSize);
-    if (core) {
-        put16(o, static_cast<uint32_t>(f.width));
-        put16(o, static_cast<uint32_t>(f.height));
-        put16(o, f.planes);
-        put16(o, f.bitCount);
-    } else {
-        put32(o, static_cast<uint32_t>(f.width));
-        put32(o, static_cast<uint32_t>(f.height));
-        put16(o, f.planes);
-        put16(o, f.bitCount);
-        put32(o, f.compression);
-        put32(o, static_cast<uint32_t>(f.pixels.size()));
-        put32(o, 2835);  // 72 dpi
-        put32(o, 2835);
-        put32(o, f.colorsUsed);
-        put32(o, 0);
-        for (size_t i = 0; i < 4 && 40 + 4 * i < headerBytes; ++i) put32(o, f.masks[i]);
-        if (headerBytes >= 108) put32(o, 0x73524742);  // colour space 'sRGB'
-        while (o.size() < 14 + headerBytes) o.push_back(0);
-    }
-    if (f.masksAfterHeader)
-        for (int i = 0; i < 3; ++i) put32(o, f.masks[i]);
-    o.insert(o.end(), f.palette.begin(), f.palette.end());
-    o.insert(o.end(), f.gap.begin(), f.gap.end());
-    o.insert(o.end(), f.pixels.begin(), f.pixels.end());
-    return o;
-}
+// The one BMP writer (tools/bmp_writer.h) assembles the fields; tests name them from here.
+using ::BmpFields;
+using ::assembleBmp;
 
 struct BmpCase {
     std::vector<uint8_t> file;

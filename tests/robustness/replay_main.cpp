@@ -19,6 +19,7 @@
 
 #include "fuzz_checks.h"
 #include "seed_corpus.h"
+#include "whole_file.h"
 
 namespace {
 
@@ -26,18 +27,6 @@ struct Tally {
     int inputs = 0;
     int failures = 0;
 };
-
-bool readWhole(const std::string& path, std::vector<uint8_t>& bytes) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    bytes.clear();
-    uint8_t buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
-}
 
 enum class Kind { Import, Bitmap };
 
@@ -114,7 +103,7 @@ int main(int argc, char** argv) {
             std::vector<std::string> files = filesOf(path, kind == Kind::Import ? ".bmp" : ".3ds");
             for (const std::string& f : files) {
                 std::vector<uint8_t> bytes;
-                if (!readWhole(f, bytes)) {
+                if (!readWholeFile(f, bytes)) {
                     ++tally.failures;
                     std::printf("FAIL %s: cannot be read\n", f.c_str());
                     continue;

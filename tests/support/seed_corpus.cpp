@@ -31,16 +31,6 @@ SceneObject cubeObject() {
     return o;
 }
 
-SceneMaterial material(const std::string& name, uint8_t r, uint8_t g, uint8_t b, const std::string& bitmap) {
-    SceneMaterial m;
-    m.name = name;
-    m.rgb[0] = r;
-    m.rgb[1] = g;
-    m.rgb[2] = b;
-    m.bitmapFile = bitmap;
-    return m;
-}
-
 std::vector<uint8_t> vertexPayload(uint16_t count, int records) {
     ChunkWriter w;
     w.u16(count);
@@ -114,7 +104,7 @@ void addScenes(std::vector<SeedFile>& out) {
     }
     {
         Scene s;
-        s.materials.push_back(material("wood", 150, 100, 50, "wood.bmp"));
+        s.materials.push_back({"wood", {150, 100, 50}, "wood.bmp"});
         SceneObject quad;
         quad.name = "quad";
         quad.positions = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
@@ -128,8 +118,8 @@ void addScenes(std::vector<SeedFile>& out) {
         Scene s;
         s.version = 4;
         s.keyframer = true;
-        s.materials.push_back(material("red", 255, 0, 0, ""));
-        s.materials.push_back(material("skin", 240, 200, 180, "skin.bmp"));
+        s.materials.push_back({"red", {255, 0, 0}, ""});
+        s.materials.push_back({"skin", {240, 200, 180}, "skin.bmp"});
         s.materials.back().secondColor = true;
         s.objects.push_back(cubeObject());
         s.objects.push_back(triangleObject("tri", "skin"));
