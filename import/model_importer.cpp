@@ -7,19 +7,12 @@
 
 #include "import3ds/chunk_ids.h"
 #include "chunk_walker.h"
+#include "import3ds/little_endian.h"
 #include "material_index.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
               "vertex and texture coordinate lists are read straight into float arrays");
 static_assert(sizeof(Vec3) == 12 && sizeof(Vec2) == 8, "the file's record layouts are the arrays' layouts");
-
-namespace {
-uint32_t littleEndian(const uint8_t* b, int size) {
-    uint32_t v = 0;
-    for (int i = size - 1; i >= 0; --i) v = (v << 8) | b[i];
-    return v;
-}
-}  // namespace
 
 ModelImporter::ModelImporter()
     : current(&rootRecord_),
@@ -117,7 +110,7 @@ uint32_t ModelImporter::readU16(ChunkHeader& chunk) {
     uint8_t b[2] = {0, 0};
     const uint32_t left = bytesLeft(chunk);
     readBytes(chunk, b, left < 2 ? left : 2);
-    return littleEndian(b, 2);
+    return loadLe16(b);
 }
 
 uint32_t ModelImporter::cutCount(const ChunkHeader& chunk, uint32_t count, uint32_t size) {
@@ -137,8 +130,8 @@ void ModelImporter::readHeader(ChunkHeader& chunk) {
     uint8_t b[6] = {0, 0, 0, 0, 0, 0};
     const auto got = ended_ ? 0u : static_cast<uint32_t>(std::fread(b, 1, sizeof b, file));
     if (got < sizeof b) ended_ = true;
-    chunk.id = static_cast<uint16_t>(littleEndian(b, 2));
-    chunk.length = littleEndian(b + 2, 4);
+    chunk.id = static_cast<uint16_t>(loadLe16(b));
+    chunk.length = loadLe32(b + 2);
     chunk.consumed = got;
 }
 
@@ -180,7 +173,7 @@ void ModelImporter::walkScene(Model& model, ChunkHeader& parent, const ChunkHead
             case FILE_VERSION: {
                 uint8_t b[4] = {0, 0, 0, 0};
                 readFixed(child, b, sizeof b);
-                if (littleEndian(b, 4) > 3) say("This 3DS file is over version 3 so it may load incorrectly!\n");
+                if (loadLe32(b) > 3) say("This 3DS file is over version 3 so it may load incorrectly!\n");
                 break;
             }
             case EDITOR_BLOCK: readEditorBlock(model, child); break;
