@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "fuzz_checks.h"
+
 std::unique_ptr<Imported> importBytes(const std::vector<uint8_t>& bytes, const std::string& name,
                                       const std::function<void(ModelImporter&)>& prepare) {
     // A directory per process: ctest runs the tests of this binary in parallel.
@@ -43,7 +45,9 @@ std::unique_ptr<Imported> importBytes(const std::vector<uint8_t>& bytes, const s
     result->out.assign(text, textSize);
     std::free(text);
     std::remove(path.c_str());
-    EXPECT_TRUE(isModelSafeToDraw(result->model));
+    uint32_t checksum = 0;
+    const char* broken = checkImportedModel(result->model, bytes.size(), result->endedEarly, checksum);
+    EXPECT_EQ(broken, nullptr) << broken;
     EXPECT_EQ(result->ok, result->status == ImportStatus::Complete);
     return result;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct BitmapImage;
+struct Model;
 // import3ds/model_importer.h; declared here so that the bitmap checks need no importer.
 enum class ImportStatus;
 
@@ -29,6 +30,12 @@ struct ImportCheck {
 // arrays are no larger than the file allows (counts are cut to the records present), and
 // freeModelArrays leaves no array behind.
 ImportCheck importAndCheck(const uint8_t* data, size_t size);
+
+// The rules checked on every imported model, by the fuzz checks above and by the unit
+// tests' imports: isModelSafeToDraw, every array entry read (folded into `checksum`), the
+// reads drawing makes, and no more records than a file of `fileSize` bytes holds (a file
+// that ended early may add one chunk's worth). The first broken rule, or null.
+const char* checkImportedModel(const Model& model, size_t fileSize, bool endedEarly, uint32_t& checksum);
 
 struct BitmapOutcome {
     bool decoded = false;  // decodeBitmap gave an image

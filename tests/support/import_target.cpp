@@ -82,7 +82,24 @@ const char* walkFacesAsDrawn(const Model& model, const MeshObject& o, uint32_t& 
     return nullptr;
 }
 
-const char* checkModel(const Model& model, size_t fileSize, bool endedEarly, uint32_t& sink) {
+
+// The status against importFile's answer and against the bytes themselves: the checker
+// knows the input, so it can tell a wrong status from a right one.
+const char* checkStatus(const ImportCheck& out, const Model& model, const uint8_t* data, size_t size) {
+    const bool primaryFirst = size >= 2 && data[0] == 0x4D && data[1] == 0x4D;
+    if (out.imported != (out.status == ImportStatus::Complete)) return "importFile's answer differs from status()";
+    if (out.status == ImportStatus::CannotOpen) return "the input file could not be opened";
+    if (out.imported && out.endedEarly) return "importFile is true although the file ended inside a chunk";
+    if (out.status == ImportStatus::EndedEarly && !out.endedEarly) return "EndedEarly without a short read";
+    if ((out.status == ImportStatus::NotA3ds) == primaryFirst) return "NotA3ds disagrees with the first two bytes";
+    if (out.status == ImportStatus::NotA3ds && (!model.objects.empty() || !model.materials.empty()))
+        return "a file that does not begin with PRIMARY changed the model";
+    return nullptr;
+}
+
+}  // namespace
+
+const char* checkImportedModel(const Model& model, size_t fileSize, bool endedEarly, uint32_t& sink) {
     if (!isModelSafeToDraw(model)) return "isModelSafeToDraw is false";
     for (const Material& m : model.materials) sink = fold(sink, &m, sizeof m);
 
@@ -110,22 +127,6 @@ const char* checkModel(const Model& model, size_t fileSize, bool endedEarly, uin
     return nullptr;
 }
 
-// The status against importFile's answer and against the bytes themselves: the checker
-// knows the input, so it can tell a wrong status from a right one.
-const char* checkStatus(const ImportCheck& out, const Model& model, const uint8_t* data, size_t size) {
-    const bool primaryFirst = size >= 2 && data[0] == 0x4D && data[1] == 0x4D;
-    if (out.imported != (out.status == ImportStatus::Complete)) return "importFile's answer differs from status()";
-    if (out.status == ImportStatus::CannotOpen) return "the input file could not be opened";
-    if (out.imported && out.endedEarly) return "importFile is true although the file ended inside a chunk";
-    if (out.status == ImportStatus::EndedEarly && !out.endedEarly) return "EndedEarly without a short read";
-    if ((out.status == ImportStatus::NotA3ds) == primaryFirst) return "NotA3ds disagrees with the first two bytes";
-    if (out.status == ImportStatus::NotA3ds && (!model.objects.empty() || !model.materials.empty()))
-        return "a file that does not begin with PRIMARY changed the model";
-    return nullptr;
-}
-
-}  // namespace
-
 ImportCheck importAndCheck(const uint8_t* data, size_t size) {
     ImportCheck out;
     const char* path = inputPath(data, size);
@@ -144,7 +145,7 @@ ImportCheck importAndCheck(const uint8_t* data, size_t size) {
     out.objects = model.objectCount;
     out.materials = model.materialCount;
     out.problem = checkStatus(out, model, data, size);
-    if (!out.problem) out.problem = checkModel(model, size, out.endedEarly, out.checksum);
+    if (!out.problem) out.problem = checkImportedModel(model, size, out.endedEarly, out.checksum);
 
     freeModelArrays(model);
     for (const MeshObject& o : model.objects)
