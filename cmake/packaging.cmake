@@ -41,7 +41,7 @@ set(package_components bin lib dev)
 set(package_names viewer3ds ${V3DS_LIB_PACKAGE} libimport3ds-dev)
 foreach(component package IN ZIP_LISTS package_components package_names)
   if(component IN_LIST CPACK_COMPONENTS_ALL)
-    install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian-copyright RENAME copyright
+    install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian/copyright
       DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component} EXCLUDE_FROM_ALL)
     install(FILES ${changelog}.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package}
       COMPONENT ${component} EXCLUDE_FROM_ALL)
@@ -72,7 +72,11 @@ the thumbnails that file managers show for 3DS files.")
 
 set(CPACK_DEBIAN_LIB_PACKAGE_NAME ${V3DS_LIB_PACKAGE})
 set(CPACK_DEBIAN_LIB_PACKAGE_SECTION libs)
-set(CPACK_DEBIAN_LIB_PACKAGE_GENERATE_SHLIBS ON)
+# The shlibs file tells dpkg-shlibdeps of other packages which package holds the library.
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+# dpkg runs ldconfig once after all packages, on this trigger.
+set(CPACK_DEBIAN_LIB_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/cmake/debian/triggers)
 set(CPACK_COMPONENT_LIB_DESCRIPTION "importer library for 3DS mesh files
 The library reads triangle meshes, materials and texture coordinates from files
 in the 3DS chunk format into plain arrays, whatever the bytes, and hands back a

@@ -138,13 +138,22 @@ if [[ " $components " == *" lib "* ]]; then
   lib=$debs/libimport3ds${major}_${full}_$arch.deb
   deb_check libimport3ds$major "$lib" "^\./usr/lib/[^ ]*libimport3ds\.so\.$major\$" \
     "^\./usr/lib/[^ ]*libimport3ds\.so\.$version\$" "^\./usr/share/doc/libimport3ds$major/copyright\$"
-  dpkg-deb -f "$lib" Depends | grep -q 'libc6' && dpkg-deb -I "$lib" shlibs | grep -q "libimport3ds $major libimport3ds$major"
-  step "libimport3ds$major Depends computed, shlibs file for its users" $?
+  dpkg-deb -f "$lib" Depends | grep -q 'libc6' && dpkg-deb -I "$lib" shlibs | grep -q "libimport3ds $major libimport3ds$major" &&
+    dpkg-deb -I "$lib" triggers | grep -qx 'activate-noawait ldconfig'
+  step "libimport3ds$major Depends computed, shlibs file and ldconfig trigger" $?
 fi
 if [[ " $components " == *" dev "* ]]; then
   dev=$debs/libimport3ds-dev_${full}_$arch.deb
   deb_check libimport3ds-dev "$dev" '^\./usr/include/import3ds/model_importer\.h$' '^\./usr/lib/[^ ]*libimport3ds\.a$' \
     '^\./usr/lib/[^ ]*cmake/import3ds/import3ds-config\.cmake$' '^\./usr/lib/[^ ]*pkgconfig/import3ds\.pc$'
+  # The .pc file must point at /usr/include once installed, not at the build's prefix.
+  dpkg-deb -x "$dev" "$work/dev-root"
+  pc=$(find "$work/dev-root" -name import3ds.pc | head -1)
+  includedir=$(PKG_CONFIG_LIBDIR=$(dirname "$pc") pkg-config --variable=includedir import3ds)
+  includedir=$(realpath -m "$includedir")
+  echo "   import3ds.pc includedir: $includedir"
+  [ "$includedir" = /usr/include ] || [ "$includedir" = "$work/dev-root/usr/include" ]
+  step "libimport3ds-dev pkg-config file points at the installed headers" $?
   if [[ " $components " == *" lib "* ]]; then
     dpkg-deb -f "$dev" Depends | grep -qF "libimport3ds$major (= $full)"
     step "libimport3ds-dev Depends on libimport3ds$major of the same version" $?
