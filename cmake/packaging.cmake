@@ -64,6 +64,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 
 set(CPACK_DEBIAN_BIN_PACKAGE_NAME viewer3ds)
 set(CPACK_DEBIAN_BIN_PACKAGE_SECTION graphics)
+# shared-mime-info defines image/x-3ds, the type of the desktop and thumbnailer entries.
+set(CPACK_DEBIAN_BIN_PACKAGE_RECOMMENDS shared-mime-info)
 set(CPACK_COMPONENT_BIN_DESCRIPTION "viewer and tools for 3DS mesh files
 3ds-viewer shows 3DS models spinning in an OpenGL window. 3ds-inspect prints
 what the importer reads from a 3DS file (its log, the model as JSON, the chunk

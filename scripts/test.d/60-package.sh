@@ -50,19 +50,35 @@ for program in 3ds-viewer 3ds-inspect 3ds-snapshot; do
   step "$program and its man page installed" $?
 done
 
-# The generated pages list every option that --help prints.
-for program in 3ds-inspect 3ds-snapshot; do
+# helpOf PROGRAM: its --help, asked without a display (a viewer without --help would try
+# to open its window); empty when it has none.
+helpOf() {
+  env -u DISPLAY timeout 10 "$prefix/bin/$1" --help 2>/dev/null || true
+}
+
+# Every page lists every option that the program's --help prints, and every program whose
+# --help offers --version prints the project's version with it. A program without --help
+# (the viewer, for now) gets a visible line instead.
+for program in 3ds-viewer 3ds-inspect 3ds-snapshot; do
+  help=$(helpOf $program)
+  if [ -z "$help" ]; then
+    echo "---- $program has no --help: its page and --version are not checked against it"
+    continue
+  fi
   missingOptions=""
-  for option in $("$prefix/bin/$program" --help | grep -oE '(^|[ [])--?[a-z][a-z-]*' | tr -d ' [' | sort -u); do
+  for option in $(grep -oE '(^|[ [])--?[a-z][a-z-]*' <<<"$help" | tr -d ' [' | sort -u); do
     zcat "$prefix/share/man/man1/$program.1.gz" | sed 's/\\-/-/g' | grep -qF -- "$option" || missingOptions+=" $option"
   done
   [ -z "$missingOptions" ] || echo "   not in the page of $program:$missingOptions"
   [ -z "$missingOptions" ]
   step "the man page of $program has every option of its --help" $?
+  if grep -q -- '--version' <<<"$help"; then
+    [ "$("$prefix/bin/$program" --version)" = "$program $version" ]
+    step "$program --version prints $version" $?
+  else
+    echo "---- $program: its --help offers no --version"
+  fi
 done
-
-[ "$("$prefix/bin/3ds-inspect" --version)" = "3ds-inspect $version" ]
-step "installed 3ds-inspect --version prints $version" $?
 
 samples=$PWD/$build/samples
 "$prefix/bin/3ds-inspect" summary "$samples/bed29.3ds" >/dev/null
