@@ -1,5 +1,6 @@
 // Command line: help for the tool and for each command, and usage errors (status 2).
 #include "tool_runner.h"
+#include "v3ds_version.h"
 
 namespace {
 
@@ -73,6 +74,14 @@ TEST_F(InspectTest, DoubleDashEndsOptions) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "3ds-inspect: -x.3ds: cannot open the file\n");
+}
+
+// The version is the project's, in the "NAME VERSION" line that help2man reads.
+TEST_F(InspectTest, VersionPrintsTheProjectVersion) {
+    ToolRun r = run({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, std::string("3ds-inspect ") + V3DS_VERSION + "\n");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "import3ds/model_importer.h"
 #include "quiet_import.h"
 #include "summary.h"
+#include "v3ds_version.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ const char* const TOOL_HELP =
     "\n"
     "Options:\n"
     "  -h, --help  print this help; after a command, that command's help\n"
+    "      --version  print the version\n"
     "\n"
     "Exit status: 0 success, 1 FILE cannot be imported, 2 usage error.\n";
 
@@ -168,6 +170,10 @@ int main(int argc, char** argv) {
     const char* name = argv[1];
     if (isHelp(name)) {
         std::fputs(TOOL_HELP, stdout);
+        return EXIT_OK;
+    }
+    if (std::strcmp(name, "--version") == 0) {
+        std::printf("3ds-inspect %s\n", V3DS_VERSION);
         return EXIT_OK;
     }
     if (std::strcmp(name, "help") == 0) return helpCommand(argc, argv);
