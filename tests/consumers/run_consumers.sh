@@ -48,9 +48,10 @@ mkdir -p "$work"
 step install-dev "$cmake" --install "$build" --prefix "$prefix" --component dev || exit 1
 step install-lib "$cmake" --install "$build" --prefix "$prefix" --component lib || exit 1
 
-# The run-time component alone is the shared library and its SONAME link, nothing to build with.
+# The run-time component alone is the shared library and its SONAME link, nothing to build
+# with; the package's own documents (share/doc/PACKAGE/) aside.
 step install-lib-only "$cmake" --install "$build" --prefix "$work/lib-only" --component lib || exit 1
-runtime=$(cd "$work/lib-only" && find . \( -type f -o -type l \) | sort | tr '\n' ' ')
+runtime=$(cd "$work/lib-only" && find . \( -type f -o -type l \) -not -path './share/doc/*' | sort | tr '\n' ' ')
 [ "$runtime" = "./lib/libimport3ds.so.$major ./lib/libimport3ds.so.$version " ] ||
     fail "component lib holds: $runtime"
 
