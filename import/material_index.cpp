@@ -19,6 +19,7 @@ void MaterialIndex::clear() {
     slots_ = nullptr;
     capacity_ = 0;
     indexed_ = 0;
+    refused_ = false;
 }
 
 bool MaterialIndex::grow(const Model& model, uint32_t wanted) {
@@ -26,7 +27,10 @@ bool MaterialIndex::grow(const Model& model, uint32_t wanted) {
     while (capacity < 2 * wanted) capacity *= 2;
     if (capacity == capacity_) return true;
     int32_t* slots = new (std::nothrow) int32_t[capacity];
-    if (!slots) return false;
+    if (!slots) {
+        refused_ = true;
+        return false;
+    }
     for (uint32_t i = 0; i < capacity; ++i) slots[i] = -1;
     delete[] slots_;
     slots_ = slots;

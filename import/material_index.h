@@ -20,6 +20,8 @@ public:
     // appended so far is complete. Should the table fail to grow, it searches linearly.
     int32_t find(const Model& model, const char* name);
     void clear();
+    // True once the table could not grow since the last clear.
+    bool refused() const { return refused_; }
 
 private:
     bool grow(const Model& model, uint32_t wanted);
@@ -28,4 +30,5 @@ private:
     int32_t* slots_ = nullptr;  // open addressing: a material index, or -1 for an empty slot
     uint32_t capacity_ = 0;     // a power of two, at least twice the materials indexed
     uint32_t indexed_ = 0;      // materials 0..indexed_-1 are in the table
+    bool refused_ = false;
 };

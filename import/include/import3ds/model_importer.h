@@ -34,6 +34,10 @@ struct SafetyReport {
     int32_t cutCounts = 0;             // counts larger than their chunk holds, cut to the whole records present
 };
 
+// How the last importFile ended. MemoryLimit: an allocation would have passed the limit set
+// by setMemoryLimit, or the system refused one; the model holds what was read before.
+enum class ImportStatus { Complete, CannotOpen, NotA3ds, EndedEarly, MemoryLimit };
+
 class ModelImporter {
 public:
     ModelImporter();
@@ -44,7 +48,8 @@ public:
     // Appends the file's materials and objects to `model`, gives every object its normals
     // and closes the file. True when the PRIMARY chunk was walked to its end; false when the
     // file cannot be opened, does not begin with PRIMARY, or ends inside a chunk (what was
-    // read before the end stays in the model). One importer serves one call.
+    // read before the end stays in the model), or when memory ran out or would pass the
+    // limit (the same). status() tells which. One importer serves one call.
     bool importFile(Model& model, const char* fileName);
 
     // Where the import's messages go: standard output by default, nowhere when null.
@@ -55,6 +60,13 @@ public:
 
     // True once a read came up short: the file ended inside a chunk.
     bool endedEarly() const { return ended_; }
+
+    ImportStatus status() const { return status_; }
+
+    // Caps the bytes this import may allocate for the model (its arrays and the blocks of its
+    // object and material lists, a list's old and new block both counted while it grows);
+    // 0, the default, sets no cap. The allocation that would pass it ends the import.
+    void setMemoryLimit(uint64_t bytes) { memoryLimit_ = bytes; }
 
     // Readers of one chunk level each. Public so that tests can drive a single level.
     void readHeader(ChunkHeader& chunk);
@@ -95,6 +107,23 @@ private:
     uint32_t cutCount(const ChunkHeader& chunk, uint32_t count, uint32_t size);
     void say(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+    // The memory account of one import (memory_account.cpp). admit counts `bytes` more for the
+    // model, or halts the import and says false when they would pass the limit; refused
+    // halts it when the system gave no memory. Either way no further chunk is read.
+    bool admit(uint64_t bytes);
+    void release(uint64_t bytes);
+    void refused();
+    // `count` value-initialised records, admitted; null when not admitted or refused.
+    template <typename Record>
+    Record* newRecords(uint32_t count);
+    // newRecords<Vec3>, with the normals that buildVertexNormals will make counted as well.
+    Vec3* newPositions(uint32_t count);
+    template <typename Record>
+    bool makeRoom(std::vector<Record>& list, uint64_t& listBytes);
+    bool appendObject(Model& model);
+    bool appendMaterial(Model& model);
+    void padShortTexCoordLists(Model& model);
+
     FILE* file = nullptr;
     ChunkHeader* current;   // record of the chunk being read; each walker call installs its own
     ChunkHeader* scratch;   // a sub-chunk read at once: the editor block's first child, a colour
@@ -103,6 +132,13 @@ private:
 
     FILE* log_;
     bool ended_ = false;
+    bool halted_ = false;          // an allocation failed or would pass the limit
+    bool limitReached_ = false;    // the limit, not the system, halted it
+    ImportStatus status_ = ImportStatus::Complete;
+    uint64_t memoryLimit_ = 0;
+    uint64_t held_ = 0;            // bytes admitted and not released
+    uint64_t objectListBytes_ = 0;    // the object list's block, when this import made it
+    uint64_t materialListBytes_ = 0;  // the same for the material list
     int depth_ = 0;
     SafetyReport report_;
     MaterialIndex materialIndex_;
