@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct BitmapImage;
+struct Model;
 
 struct ImportOutcome {
     bool imported = false;      // importFile returned true
@@ -23,6 +24,10 @@ struct ImportOutcome {
 // within the arrays and the texture table, the arrays are no larger than the file allows
 // (counts are cut to the records present), and freeModelArrays leaves no array behind.
 ImportOutcome importAndCheck(const uint8_t* data, size_t size);
+
+// The checks of importAndCheck on a model imported from a file of `fileSize` bytes: the
+// first rule broken, or null. `checksum` folds every byte read.
+const char* checkImportedModel(const Model& model, size_t fileSize, bool endedEarly, uint32_t& checksum);
 
 struct BitmapOutcome {
     bool decoded = false;  // decodeBitmap gave an image

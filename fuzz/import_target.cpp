@@ -130,6 +130,10 @@ const char* checkModel(const Model& model, size_t fileSize, bool endedEarly, uin
 
 }  // namespace
 
+const char* checkImportedModel(const Model& model, size_t fileSize, bool endedEarly, uint32_t& checksum) {
+    return checkModel(model, fileSize, endedEarly, checksum);
+}
+
 ImportOutcome importAndCheck(const uint8_t* data, size_t size) {
     ImportOutcome out;
     const char* path = inputPath(data, size);
