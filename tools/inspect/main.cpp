@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "chunk_tree.h"
+#include "import_budget.h"
 #include "json_writer.h"
 #include "import3ds/model.h"
 #include "import3ds/model_importer.h"
@@ -31,8 +32,13 @@ const char* const TOOL_HELP =
     "\n"
     "Options:\n"
     "  -h, --help  print this help; after a command, that command's help\n"
+    "  --memory-limit BYTES  after a command: the most its import may allocate for the model\n"
+    "              (0: no limit; default 64 x the file's size + 64 MiB, at most 1 GiB)\n"
     "\n"
     "Exit status: 0 success, 1 FILE cannot be imported, 2 usage error.\n";
+
+// Set from the command line; the default budget unless --memory-limit is given.
+MemoryLimitOption memoryOption;
 
 struct Command {
     const char* name;
@@ -44,6 +50,7 @@ int runLog(const char* path) {
     // The import prints on standard output by default, exactly as in the viewer.
     Model model;
     ModelImporter importer;
+    importer.setMemoryLimit(memoryLimitFor(path, memoryOption));
     bool ok = importer.importFile(model, path);
     freeModelArrays(model);
     return ok ? EXIT_OK : EXIT_NOT_IMPORTED;
@@ -57,7 +64,7 @@ int reportFailure(const char* path, const ImportOutcome& outcome) {
 
 int runJson(const char* path) {
     Model model;
-    ImportOutcome outcome = importQuietly(model, path);
+    ImportOutcome outcome = importQuietly(model, path, memoryLimitFor(path, memoryOption));
     // A failed import still gives a document: what was read before the failure.
     bool written = writeModelJson(model, stdout);
     freeModelArrays(model);
@@ -86,7 +93,7 @@ int runTree(const char* path) {
 
 int runSummary(const char* path) {
     Model model;
-    ImportOutcome outcome = importQuietly(model, path);
+    ImportOutcome outcome = importQuietly(model, path, memoryLimitFor(path, memoryOption));
     printSummary(path, model, outcome, stdout);
     freeModelArrays(model);
     return outcome.imported ? EXIT_OK : EXIT_NOT_IMPORTED;
@@ -187,6 +194,11 @@ int main(int argc, char** argv) {
         }
         if (options && std::strcmp(arg, "--") == 0) {
             options = false;
+        } else if (options && std::strcmp(arg, "--memory-limit") == 0) {
+            if (i + 1 == argc || !parseByteCount(argv[i + 1], memoryOption.bytes))
+                return usageError("--memory-limit needs a byte count", "", topic);
+            memoryOption.given = true;
+            ++i;
         } else if (options && arg[0] == '-' && arg[1] != '\0') {
             return usageError("unknown option: ", arg, topic);
         } else if (path) {

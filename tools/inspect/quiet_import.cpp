@@ -4,7 +4,7 @@
 
 #include "import3ds/chunk_ids.h"
 
-ImportOutcome importQuietly(Model& model, const char* path) {
+ImportOutcome importQuietly(Model& model, const char* path, uint64_t memoryLimit) {
     ImportOutcome outcome;
     // The importer reports every failure alike; a look at the first two bytes tells them apart.
     if (FILE* f = std::fopen(path, "rb")) {
@@ -15,7 +15,9 @@ ImportOutcome importQuietly(Model& model, const char* path) {
     }
     ModelImporter importer;
     importer.setLog(nullptr);
+    importer.setMemoryLimit(memoryLimit);
     outcome.imported = importer.importFile(model, path);
+    outcome.memoryLimit = importer.status() == ImportStatus::MemoryLimit;
     outcome.endedEarly = importer.endedEarly();
     outcome.safety = importer.safetyReport();
     return outcome;
@@ -24,6 +26,7 @@ ImportOutcome importQuietly(Model& model, const char* path) {
 const char* failureReason(const ImportOutcome& outcome) {
     if (!outcome.opened) return "cannot open the file";
     if (!outcome.primary) return "the file does not begin with a PRIMARY chunk";
+    if (outcome.memoryLimit) return "the model passes the memory limit (see --memory-limit)";
     if (outcome.endedEarly) return "the file ends inside a chunk";
     return "the import failed";
 }
