@@ -82,7 +82,8 @@ bool writePng(const std::string& path, const RgbImage& image, std::string& error
         return false;
     }
     const bool encoded = encodeRgb(file, image);
-    const bool flushed = encoded && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+    // A file system that cannot sync (EINVAL) still gets the rename.
+    const bool flushed = encoded && std::fflush(file) == 0 && (fsync(fileno(file)) == 0 || errno == EINVAL);
     const bool closed = std::fclose(file) == 0;
     if (!encoded || !flushed || !closed) {
         error = encoded ? "cannot finish the file" : "libpng cannot encode the picture";
