@@ -4,7 +4,9 @@
 // in noexcept functions, so one that escapes ends this binary), importFile returns false
 // with one line about memory, the model passes the fuzzers' checks (safe to draw, arrays
 // as long as their counts), and every block made is released (counted here; the leak
-// checker watches too in the sanitizer build). The memory limit is swept the same way.
+// checker watches too in the sanitizer build). A refusal that a fallback absorbs passes
+// only if the import's result, status, model and messages are those of the whole import.
+// The memory limit is swept the same way.
 //
 // Inputs: the fuzz seeds, the sample models and the s3d-data files; the bitmap seeds by
 // bytes and by name. An import of N allocations is swept at every n when N <= 300 (every
@@ -164,14 +166,18 @@ TEST_P(RefusedImportAllocation, EndsTheImportWithAMessageAndASafeModel) {
                                      std::to_string(whole.allocations) + " refused";
             ++cases;
             ASSERT_GE(run.refusals, 1u) << what;
+            EXPECT_EQ(run.problem, nullptr) << what << ": " << run.problem;
+            EXPECT_EQ(run.liveBlocks, 0) << what << ": blocks left";
+            // A refusal that a fallback absorbs must leave the import exactly as it was.
+            if (run.returned == whole.returned && run.status == whole.status && run.checksum == whole.checksum &&
+                run.log == whole.log)
+                continue;
             EXPECT_FALSE(run.returned) << what;
             // A file that ends inside a chunk keeps that status when the end came first.
             EXPECT_TRUE(run.status == ImportStatus::MemoryLimit ||
                         (whole.status == ImportStatus::EndedEarly && run.status == ImportStatus::EndedEarly))
                 << what;
             EXPECT_EQ(occurrences(run.log, OUT_OF_MEMORY), 1u) << what << "; log:\n" << run.log;
-            EXPECT_EQ(run.problem, nullptr) << what << ": " << run.problem;
-            EXPECT_EQ(run.liveBlocks, 0) << what << ": blocks left";
         }
     }
     RecordProperty("cases", static_cast<int>(cases));

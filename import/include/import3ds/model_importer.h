@@ -26,6 +26,16 @@ struct ChunkHeader {
     uint32_t consumed = 0;  // bytes of the chunk read so far, header included
 };
 
+// How the last importFile call ended.
+enum class ImportStatus {
+    Complete,    // the PRIMARY chunk was walked to its end
+    CannotOpen,  // the file could not be opened (or no name was given); the model is unchanged
+    NotA3ds,     // the file does not begin with a PRIMARY chunk; the model is unchanged
+    EndedEarly,  // the file ended inside a chunk; the model holds what was read before
+    MemoryLimit, // an allocation would pass setMemoryLimit's limit, or the system refused
+                 // one; the model holds what was read before
+};
+
 // What makeModelSafeToDraw changed in the objects of one import.
 struct SafetyReport {
     int64_t droppedFaces = 0;          // faces naming a vertex at or above vertexCount
@@ -33,10 +43,6 @@ struct SafetyReport {
     int32_t paddedTexCoordLists = 0;   // texture coordinate lists shorter than the vertex list, padded with (0, 0)
     int32_t cutCounts = 0;             // counts larger than their chunk holds, cut to the whole records present
 };
-
-// How the last importFile ended. MemoryLimit: an allocation would have passed the limit set
-// by setMemoryLimit, or the system refused one; the model holds what was read before.
-enum class ImportStatus { Complete, CannotOpen, NotA3ds, EndedEarly, MemoryLimit };
 
 class ModelImporter {
 public:
@@ -61,6 +67,7 @@ public:
     // True once a read came up short: the file ended inside a chunk.
     bool endedEarly() const { return ended_; }
 
+    // How the last importFile call ended; CannotOpen before the first call.
     ImportStatus status() const { return status_; }
 
     // Caps the bytes this import may allocate for the model (its arrays and the blocks of its
@@ -134,7 +141,7 @@ private:
     bool ended_ = false;
     bool halted_ = false;          // an allocation failed or would pass the limit
     bool limitReached_ = false;    // the limit, not the system, halted it
-    ImportStatus status_ = ImportStatus::Complete;
+    ImportStatus status_ = ImportStatus::CannotOpen;
     uint64_t memoryLimit_ = 0;
     uint64_t held_ = 0;            // bytes admitted and not released
     uint64_t objectListBytes_ = 0;    // the object list's block, when this import made it
