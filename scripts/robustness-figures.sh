@@ -35,9 +35,9 @@ printf '%-76s %10s %8s %10s %10s %6s %8s  %s\n' "thumbnail case (3ds-snapshot -s
   "peak KiB" "budget KiB" status picture verdict
 while IFS=$'\t' read -r file name; do
   bytes=$(stat -c %s "$work/$file")
-  # The import's budget: 64 x the file + 64 MiB, at most 512 MiB; the program's 256 MiB on top.
+  # The import's budget: 64 x the file + 64 MiB, at most 256 MiB; the program's 256 MiB on top.
   import=$(( 64 * bytes + 64 * 1048576 ))
-  (( import > 512 * 1048576 )) && import=$(( 512 * 1048576 ))
+  (( import > 256 * 1048576 )) && import=$(( 256 * 1048576 ))
   budget=$(( (import + 256 * 1048576) / 1024 ))
   rm -f "$work/out.png"
   set +e

@@ -1,19 +1,19 @@
 // The memory budget of the tools that open strangers' files (3ds-inspect, 3ds-snapshot):
 // what an import may allocate for its model unless the command line says otherwise. No GL.
 //
-// The rule: 64 bytes per byte of the file plus 64 MiB, at most 512 MiB. A valid file's
+// The rule: 64 bytes per byte of the file plus 64 MiB, at most 256 MiB. A valid file's
 // model holds at most about 2 x the file's bytes in arrays (positions and their normals,
 // faces as 32-bit indices) plus a 304-byte record per object, so only files built to
-// amplify memory (a million empty objects in 6 MB) reach the budget. The cap keeps the
-// import of a 64 MB file of nothing but empty objects under a second: records cost time
-// as well as memory.
+// amplify memory (a million empty objects in 6 MB) or of several hundred thousand objects
+// reach the budget. The cap keeps a thumbnail of a 64 MB file of nothing but small objects
+// well under 2 s on a busy machine: records cost time as well as memory.
 #pragma once
 
 #include <cstdint>
 
 constexpr uint64_t BUDGET_BYTES_PER_FILE_BYTE = 64;
 constexpr uint64_t BUDGET_BASE_BYTES = uint64_t{64} << 20;
-constexpr uint64_t BUDGET_MAX_BYTES = uint64_t{512} << 20;
+constexpr uint64_t BUDGET_MAX_BYTES = uint64_t{256} << 20;
 
 // The default limit for a file of `fileBytes` bytes.
 uint64_t defaultMemoryLimit(uint64_t fileBytes);

@@ -45,8 +45,8 @@ TEST_F(InspectTest, MemoryLimitStopsAmplifyingFilesOnly) {
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_EQ(importLine(r), c.line);
     }
-    // 1,000,000 of them (6 MB): the default budget, 64 MiB + 64 x 6 MB = 448 MiB, stops the
-    // list's last doubling, which would hold 159 MB and 318 MB at once.
+    // 1,000,000 of them (6 MB): the default budget, 64 MiB + 64 x 6 MB capped at 256 MiB,
+    // stops the list's doubling long before its last.
     writeFile("million.3ds", emptyObjects(1000000));
     EXPECT_EQ(importLine(run({"summary", "million.3ds"})), stopped);
     const ToolRun log = run({"log", "empty.3ds", "--memory-limit", "4096"});

@@ -375,6 +375,37 @@ std::vector<ThumbnailCase> thumbnailCases() {
          [](const std::string&, const std::string& path) {
              return writeBytes(path, filledEditor(6, [](ChunkWriter& w) { w.chunk(MATERIAL_BLOCK); }));
          }},
+        {"points-64mb.3ds", "64 MB of objects of one vertex and no face",
+         [](const std::string&, const std::string& path) {
+             return writeBytes(path, filledEditor(27, [](ChunkWriter& w) {
+                                   w.begin(NAMED_OBJECT);
+                                   w.cstr("p");
+                                   w.begin(TRIANGLE_MESH);
+                                   w.chunk(VERTEX_LIST, {1, 0, 0, 0, 128, 63, 0, 0, 0, 0, 0, 0, 0, 0});
+                                   w.end();
+                                   w.end();
+                               }));
+         }},
+        {"groups-64mb.3ds", "a triangle, then 64 MB of FACE_MATERIAL groups naming 8 materials",
+         [](const std::string&, const std::string& path) {
+             ChunkWriter w;
+             beginEditor(w);
+             for (int m = 0; m < 8; ++m) {
+                 w.begin(MATERIAL_BLOCK);
+                 w.chunk(MATERIAL_NAME, {static_cast<uint8_t>('a' + m), 0});
+                 w.end();
+             }
+             w.begin(NAMED_OBJECT);
+             w.cstr("tri");
+             w.begin(TRIANGLE_MESH);
+             w.chunk(VERTEX_LIST, {3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 128, 63, 0, 0, 0, 0, 0, 0, 0, 0,
+                                   128, 63, 0, 0, 0, 0});
+             w.chunk(FACE_LIST, {1, 0, 0, 0, 1, 0, 2, 0, 7, 0});
+             for (uint8_t k = 0; w.size() + 20 <= THUMBNAIL_FILE_BYTES; ++k)
+                 w.chunk(FACE_MATERIAL, {static_cast<uint8_t>('a' + k % 8), 0, 1, 0, 0, 0});
+             endAll(w);
+             return writeBytes(path, w.data());
+         }},
         {"honest-64mb.3ds", "63 MB of honest meshes (40 x 65535 vertices and faces)",
          [](const std::string&, const std::string& path) {
              Scene s;

@@ -33,7 +33,7 @@ const char* const TOOL_HELP =
     "Options:\n"
     "  -h, --help  print this help; after a command, that command's help\n"
     "  --memory-limit BYTES  after a command: the most its import may allocate for the model\n"
-    "              (0: no limit; default 64 x the file's size + 64 MiB, at most 512 MiB)\n"
+    "              (0: no limit; default 64 x the file's size + 64 MiB, at most 256 MiB)\n"
     "\n"
     "Exit status: 0 success, 1 FILE cannot be imported, 2 usage error.\n";
 

@@ -40,7 +40,7 @@ const char* const USAGE =
     "       3ds-snapshot -s SIZE INPUT OUTPUT\n"
     "         a SIZE x SIZE thumbnail of INPUT (freedesktop thumbnailer form)\n"
     "       --memory-limit BYTES, in any form: the most an import may allocate for its model\n"
-    "         (0: no limit; default 64 x the file's size + 64 MiB, at most 512 MiB)\n";
+    "         (0: no limit; default 64 x the file's size + 64 MiB, at most 256 MiB)\n";
 
 int usage() {
     std::fputs(USAGE, stderr);
