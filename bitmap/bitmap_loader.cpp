@@ -428,6 +428,14 @@ BitmapImage* decodeBitmap(const unsigned char* bytes, size_t size) {
     return image;
 }
 
+bool bitmapDimensions(const unsigned char* bytes, size_t size, int32_t& width, int32_t& height) {
+    Layout L;
+    if (bytes == nullptr || !parseHeaders(bytes, size, L)) return false;
+    width = int32_t(L.width);
+    height = int32_t(L.height);
+    return true;
+}
+
 // Reads in growing pieces rather than trusting a seek-reported size, so pipes and files that
 // change while being read are handled alike.
 BitmapImage* auxDIBImageLoadA(const char* fileName) {

@@ -20,3 +20,8 @@ BitmapImage* auxDIBImageLoadA(const char* fileName);
 
 // The same for bytes already in memory.
 BitmapImage* decodeBitmap(const unsigned char* bytes, size_t size);
+
+// The size that decodeBitmap would give, read from the headers alone: true when they
+// describe a bitmap the loader takes (the pixel data is not checked). Lets a caller refuse
+// an image by its size before a block is made for it.
+bool bitmapDimensions(const unsigned char* bytes, size_t size, int32_t& width, int32_t& height);

@@ -3,8 +3,9 @@
 
 #include "import3ds/model_importer.h"
 
-// Reads the children of `parent` until its tally reaches its length or the file ends,
-// handing each child to `handle` and adding what the child consumed to the parent.
+// Reads the children of `parent` until its tally reaches its length, the file ends or the
+// import halts for memory, handing each child to `handle` and adding what the child
+// consumed to the parent.
 // `firstChild`, when given, is a child whose header the caller has already read; it is
 // handled first instead of reading a header. With `printProgress`, a line is printed
 // before every tenth child, counting the children of this call from 0.
@@ -20,7 +21,7 @@ void ModelImporter::walkChildren(ChunkHeader& parent, const ChunkHeader* firstCh
     ChunkHeader* const parentRecord = current;
     current = &child;
     int32_t counter = 0;
-    while (!ended_ && parent.consumed < parent.length) {
+    while (!ended_ && !halted_ && parent.consumed < parent.length) {
         if (printProgress) {
             if (counter % 10 == 0) say("Reading 3DS chunck(%d)...\n", counter);
             ++counter;

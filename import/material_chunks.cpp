@@ -4,9 +4,7 @@
 #include "import3ds/model_importer.h"
 
 void ModelImporter::readMaterialBlock(Model& model, ChunkHeader& chunk) {
-    model.materials.push_back(Material{});
-    model.materialCount = static_cast<int32_t>(model.materials.size());
-    parseMaterialChunks(model, chunk);
+    if (appendMaterial(model)) parseMaterialChunks(model, chunk);
 }
 
 void ModelImporter::parseMaterialChunks(Model& model, ChunkHeader& parent) {

@@ -6,8 +6,7 @@
 #include "import3ds/model_importer.h"
 
 void ModelImporter::readNamedObject(Model& model, ChunkHeader& chunk) {
-    model.objects.push_back(MeshObject{});
-    model.objectCount = static_cast<int32_t>(model.objects.size());
+    if (!appendObject(model)) return;
     // No object is appended while this one's chunks are walked, so the reference holds.
     MeshObject& object = model.objects.back();
     readName(chunk, object.name);
@@ -31,7 +30,8 @@ void ModelImporter::readPositions(MeshObject& object, ChunkHeader& chunk) {
     // u16 count, then per vertex x, y, z as little-endian floats (12 bytes).
     const uint32_t count = cutCount(chunk, readU16(chunk), 12);
     delete[] object.positions;  // a second list replaces the first
-    object.positions = new (std::nothrow) Vec3[count]();
+    release(2 * uint64_t{sizeof(Vec3)} * static_cast<uint32_t>(object.vertexCount));
+    object.positions = newPositions(count);
     object.vertexCount = object.positions ? static_cast<int32_t>(count) : 0;
     if (object.positions) readBytes(chunk, object.positions, count * 12);
     skipRest(chunk);
@@ -51,7 +51,8 @@ void ModelImporter::readTriangles(MeshObject& object, ChunkHeader& chunk) {
     const uint32_t declared = readU16(chunk);
     const uint32_t count = cutCount(chunk, declared, 8);
     delete[] object.faces;
-    object.faces = new (std::nothrow) Triangle[count]();
+    release(uint64_t{sizeof(Triangle)} * static_cast<uint32_t>(object.faceCount));
+    object.faces = newRecords<Triangle>(count);
     object.faceCount = object.faces ? static_cast<int32_t>(count) : 0;
     const uint32_t faceCount = static_cast<uint32_t>(object.faceCount);
 
@@ -93,7 +94,8 @@ void ModelImporter::readTexCoords(MeshObject& object, ChunkHeader& chunk) {
     // u16 count, then per vertex u, v as little-endian floats (8 bytes), kept as stored.
     const uint32_t count = cutCount(chunk, readU16(chunk), 8);
     delete[] object.texCoords;
-    object.texCoords = new (std::nothrow) Vec2[count]();
+    release(uint64_t{sizeof(Vec2)} * static_cast<uint32_t>(object.texCoordCount));
+    object.texCoords = newRecords<Vec2>(count);
     object.texCoordCount = object.texCoords ? static_cast<int32_t>(count) : 0;
     if (object.texCoords) readBytes(chunk, object.texCoords, count * 8);
     skipRest(chunk);

@@ -43,6 +43,11 @@ void ModelImporter::say(const char* format, ...) {
 
 bool ModelImporter::importFile(Model& model, const char* fileName) {
     ended_ = false;
+    halted_ = false;
+    limitReached_ = false;
+    held_ = 0;
+    objectListBytes_ = 0;
+    materialListBytes_ = 0;
     depth_ = 0;
     report_ = SafetyReport{};
     if (materialIndex_) materialIndex_->clear();
@@ -50,6 +55,7 @@ bool ModelImporter::importFile(Model& model, const char* fileName) {
     if (!file) {
         status_ = ImportStatus::CannotOpen;
         say("Unable to find the file: %s!", fileName ? fileName : "");
+        status_ = ImportStatus::CannotOpen;
         return false;
     }
     say("\n\n******************************************\nOpening %s file\n", fileName);
@@ -60,17 +66,30 @@ bool ModelImporter::importFile(Model& model, const char* fileName) {
         status_ = ImportStatus::NotA3ds;
         say("Unable to load PRIMARY chuck from file: %s!", fileName);
         closeFile();
+        status_ = ImportStatus::NotA3ds;
         return false;
     }
     parseSceneChunks(model, *current);
+    // Whichever came first: a read that ran past the end stops the walk before any
+    // allocation could, and after a halt nothing more is read.
+    const bool endedFirst = ended_;
 
+    padShortTexCoordLists(model);
     makeModelSafeToDraw(model, report_);
     buildVertexNormals(model);
     closeFile();
     status_ = ended_ ? ImportStatus::EndedEarly : ImportStatus::Complete;
     if (ended_) say("The file %s ended inside a chunk: the model holds what was read before.\n", fileName);
+    if (limitReached_)
+        say("The import of %s reached its memory limit of %llu bytes: the model holds what was read before.\n",
+            fileName, static_cast<unsigned long long>(memoryLimit_));
+    else if (halted_)
+        say("The import of %s ran out of memory: the model holds what was read before.\n", fileName);
     say("Done with %s file\n******************************************\n\n", fileName);
-    return !ended_;
+    if (endedFirst || (ended_ && !halted_)) status_ = ImportStatus::EndedEarly;
+    else if (halted_) status_ = ImportStatus::MemoryLimit;
+    else status_ = ImportStatus::Complete;
+    return status_ == ImportStatus::Complete;
 }
 
 void ModelImporter::closeFile() {

@@ -118,17 +118,20 @@ void ModelImporter::buildVertexNormals(Model& model) {
         if (object.vertexCount > mostVertices) mostVertices = object.vertexCount;
     // One working array serves every object of the model.
     NormalSum* sums = new (std::nothrow) NormalSum[static_cast<size_t>(mostVertices)];
+    if (!sums) refused();
 
     for (int32_t i = 0; i < model.objectCount && static_cast<size_t>(i) < model.objects.size(); ++i) {
         say("\tSub object %d...\n", i);
         MeshObject& object = model.objects[static_cast<size_t>(i)];
         delete[] object.normals;
         const auto vertexCount = static_cast<size_t>(object.vertexCount > 0 ? object.vertexCount : 0);
-        object.normals = new (std::nothrow) Vec3[vertexCount];  // objectNormals writes every entry
+        // objectNormals writes every entry. The import counted these bytes with the positions.
+        object.normals = sums ? new (std::nothrow) Vec3[vertexCount] : nullptr;
+        if (!object.normals) refused();
         if (!object.normals || !sums) {
             // Out of memory: the object keeps no vertices, so drawing reads nothing of it.
             delete[] object.normals;
-            object.normals = new (std::nothrow) Vec3[0];
+            object.normals = nullptr;
             object.vertexCount = 0;
             object.faceCount = 0;
             continue;

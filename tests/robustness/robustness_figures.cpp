@@ -306,6 +306,185 @@ std::vector<Case> cases() {
     };
 }
 
+// Thumbnail inputs of up to 64 MB, for 3ds-snapshot -s 256 (scripts/robustness-figures.sh).
+constexpr size_t THUMBNAIL_FILE_BYTES = size_t{64} << 20;
+
+// A triangle with material `material`, whose bitmap the caller names.
+void texturedTriangle(Scene& s, const std::string& material) {
+    SceneObject o;
+    o.name = "tri";
+    o.positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    o.texCoords = {0, 0, 1, 0, 0, 1};
+    o.faces = {0, 1, 2};
+    o.materialName = material;
+    s.objects.push_back(o);
+}
+
+// Chunks of `chunkBytes` each from `add`, inside PRIMARY and an editor block, up to the size.
+std::vector<uint8_t> filledEditor(size_t chunkBytes, const std::function<void(ChunkWriter&)>& add) {
+    ChunkWriter w;
+    beginEditor(w);
+    while (w.size() + chunkBytes + 12 <= THUMBNAIL_FILE_BYTES) add(w);
+    endAll(w);
+    return w.data();
+}
+
+struct ThumbnailCase {
+    const char* file;
+    const char* name;
+    std::function<bool(const std::string& dir, const std::string& path)> write;
+};
+
+bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    return f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fclose(f) == 0;
+}
+
+std::vector<ThumbnailCase> thumbnailCases() {
+    return {
+        {"nested.3ds", "64 MB of nested unknown chunks",
+         [](const std::string&, const std::string& path) {
+             ChunkWriter w;
+             w.begin(PRIMARY);
+             while (w.size() + 6 <= THUMBNAIL_FILE_BYTES) w.begin(0x7000);
+             endAll(w);
+             return writeBytes(path, w.data());
+         }},
+        {"lengths.3ds", "lengths of 4 GiB and counts of 65535 in 10-byte lists, 64 MB",
+         [](const std::string&, const std::string& path) {
+             ChunkWriter w;
+             beginEditor(w);
+             while (w.size() + 64 <= THUMBNAIL_FILE_BYTES) countLiar(w);
+             w.end();
+             w.endWithLength(0xFFFFFFFFu);
+             return writeBytes(path, w.data());
+         }},
+        {"objects-1m.3ds", "1,000,000 empty NAMED_OBJECTs (6 MB)",
+         [](const std::string&, const std::string& path) {
+             ChunkWriter w;
+             beginEditor(w);
+             for (int i = 0; i < 1000000; ++i) w.chunk(NAMED_OBJECT);
+             endAll(w);
+             return writeBytes(path, w.data());
+         }},
+        {"objects-64mb.3ds", "64 MB of empty NAMED_OBJECTs (11 million)",
+         [](const std::string&, const std::string& path) {
+             return writeBytes(path, filledEditor(6, [](ChunkWriter& w) { w.chunk(NAMED_OBJECT); }));
+         }},
+        {"materials-64mb.3ds", "64 MB of empty MATERIAL_BLOCKs",
+         [](const std::string&, const std::string& path) {
+             return writeBytes(path, filledEditor(6, [](ChunkWriter& w) { w.chunk(MATERIAL_BLOCK); }));
+         }},
+        {"points-64mb.3ds", "64 MB of objects of one vertex and no face",
+         [](const std::string&, const std::string& path) {
+             return writeBytes(path, filledEditor(27, [](ChunkWriter& w) {
+                                   w.begin(NAMED_OBJECT);
+                                   w.cstr("p");
+                                   w.begin(TRIANGLE_MESH);
+                                   w.chunk(VERTEX_LIST, {1, 0, 0, 0, 128, 63, 0, 0, 0, 0, 0, 0, 0, 0});
+                                   w.end();
+                                   w.end();
+                               }));
+         }},
+        {"groups-64mb.3ds", "a triangle, then 64 MB of FACE_MATERIAL groups naming 8 materials",
+         [](const std::string&, const std::string& path) {
+             ChunkWriter w;
+             beginEditor(w);
+             for (int m = 0; m < 8; ++m) {
+                 w.begin(MATERIAL_BLOCK);
+                 w.chunk(MATERIAL_NAME, {static_cast<uint8_t>('a' + m), 0});
+                 w.end();
+             }
+             w.begin(NAMED_OBJECT);
+             w.cstr("tri");
+             w.begin(TRIANGLE_MESH);
+             w.chunk(VERTEX_LIST, {3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 128, 63, 0, 0, 0, 0, 0, 0, 0, 0,
+                                   128, 63, 0, 0, 0, 0});
+             w.chunk(FACE_LIST, {1, 0, 0, 0, 1, 0, 2, 0, 7, 0});
+             for (uint8_t k = 0; w.size() + 20 <= THUMBNAIL_FILE_BYTES; ++k)
+                 w.chunk(FACE_MATERIAL, {static_cast<uint8_t>('a' + k % 8), 0, 1, 0, 0, 0});
+             endAll(w);
+             return writeBytes(path, w.data());
+         }},
+        {"honest-64mb.3ds", "63 MB of honest meshes (40 x 65535 vertices and faces)",
+         [](const std::string&, const std::string& path) {
+             Scene s;
+             for (int k = 0; k < 40; ++k) {
+                 SceneObject o;
+                 o.name = "big" + std::to_string(k);
+                 o.positions = coords(3 * 65535);
+                 for (size_t i = 0; i < o.positions.size(); i += 3) o.positions[i] += static_cast<float>(k);
+                 for (uint32_t f = 0; f < 65535; ++f)
+                     for (uint32_t c = 0; c < 3; ++c) o.faces.push_back(static_cast<uint16_t>((f + c * 7) % 65535));
+                 s.objects.push_back(o);
+             }
+             return writeBytes(path, writeScene(s));
+         }},
+        {"bomb.3ds", "a triangle textured with a 1,080-byte RLE8 BMP of 16384 x 16384",
+         [](const std::string& dir, const std::string& path) {
+             Scene s;
+             s.materials.push_back({"bomb", {200, 100, 50}, "bomb.bmp"});
+             texturedTriangle(s, "bomb");
+             return writeBytes(dir + "/bomb.bmp", claimingBmp(16384, 16384, 1)) && writeBytes(path, writeScene(s));
+         }},
+        {"bombs.3ds", "100 materials, each textured with its own RLE8 BMP of 2048 x 2048",
+         [](const std::string& dir, const std::string& path) {
+             Scene s;
+             for (int i = 0; i < 100; ++i) {
+                 const std::string name = "m" + std::to_string(i);
+                 s.materials.push_back({name, {200, 100, 50}, name + ".bmp"});
+                 if (!writeBytes(dir + "/" + name + ".bmp", claimingBmp(2048, 2048, 1))) return false;
+                 texturedTriangle(s, name);
+             }
+             return writeBytes(path, writeScene(s));
+         }},
+        {"texture-at-budget.3ds", "a triangle textured with an RLE8 BMP of 4096 x 4096 (the pixel budget)",
+         [](const std::string& dir, const std::string& path) {
+             Scene s;
+             s.materials.push_back({"big", {200, 100, 50}, "big.bmp"});
+             texturedTriangle(s, "big");
+             return writeBytes(dir + "/big.bmp", claimingBmp(4096, 4096, 1)) && writeBytes(path, writeScene(s));
+         }},
+        {"objects-and-bomb.3ds", "64 MB of empty NAMED_OBJECTs after the textured triangle",
+         [](const std::string& dir, const std::string& path) {
+             Scene s;
+             s.materials.push_back({"bomb", {200, 100, 50}, "bomb.bmp"});
+             texturedTriangle(s, "bomb");
+             std::vector<uint8_t> bytes = writeScene(s);
+             // The editor block is the scene's last chunk, at offset 16 after PRIMARY's header
+             // and FILE_VERSION: empty objects appended to the file lengthen it and PRIMARY.
+             const size_t extra = (THUMBNAIL_FILE_BYTES - bytes.size()) / 6 * 6;
+             bytes.resize(bytes.size() + extra, 0);
+             for (size_t at = bytes.size() - extra; at < bytes.size(); at += 6) {
+                 bytes[at] = NAMED_OBJECT & 0xFF;
+                 bytes[at + 1] = NAMED_OBJECT >> 8;
+                 bytes[at + 2] = 6;
+             }
+             auto grow = [&](size_t at) {
+                 uint32_t v = uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
+                              uint32_t(bytes[at + 3]) << 24;
+                 v += static_cast<uint32_t>(extra);
+                 for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+             };
+             grow(2);
+             grow(16 + 2);
+             return writeBytes(dir + "/bomb.bmp", claimingBmp(16384, 16384, 1)) && writeBytes(path, bytes);
+         }},
+    };
+}
+
+int writeThumbnailCases(const std::string& dir) {
+    for (const ThumbnailCase& c : thumbnailCases()) {
+        const std::string path = dir + "/" + c.file;
+        if (!c.write(dir, path)) {
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            return 1;
+        }
+        std::printf("%s\t%s\n", c.file, c.name);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int writeCase(const char* index, const char* path) {
@@ -323,6 +502,7 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--import") == 0) return runChild(argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "--bitmap") == 0) return runBitmapChild(argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "--write") == 0) return writeCase(argv[2], argv[3]);
+    if (argc == 3 && std::strcmp(argv[1], "--thumbnail-cases") == 0) return writeThumbnailCases(argv[2]);
     std::string dir = argc > 1 ? argv[1] : (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
     const std::string path = dir + "/robustness-figures-" + std::to_string(getpid()) + ".3ds";
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "chunk_tree.h"
+#include "import_budget.h"
 #include "json_writer.h"
 #include "import3ds/model.h"
 #include "import3ds/model_importer.h"
@@ -33,8 +34,13 @@ const char* const TOOL_HELP =
     "Options:\n"
     "  -h, --help  print this help; after a command, that command's help\n"
     "      --version  print the version\n"
+    "  --memory-limit BYTES  after a command: the most its import may allocate for the model\n"
+    "              (0: no limit; default 64 x the file's size + 64 MiB, at most 256 MiB)\n"
     "\n"
     "Exit status: 0 success, 1 FILE cannot be imported, 2 usage error.\n";
+
+// Set from the command line; the default budget unless --memory-limit is given.
+MemoryLimitOption memoryOption;
 
 struct Command {
     const char* name;
@@ -46,6 +52,7 @@ int runLog(const char* path) {
     // The import prints on standard output by default, exactly as in the viewer.
     Model model;
     ModelImporter importer;
+    importer.setMemoryLimit(memoryLimitFor(path, memoryOption));
     bool ok = importer.importFile(model, path);
     freeModelArrays(model);
     return ok ? EXIT_OK : EXIT_NOT_IMPORTED;
@@ -59,7 +66,7 @@ int reportFailure(const char* path, const ImportOutcome& outcome) {
 
 int runJson(const char* path) {
     Model model;
-    ImportOutcome outcome = importQuietly(model, path);
+    ImportOutcome outcome = importQuietly(model, path, memoryLimitFor(path, memoryOption));
     // A failed import still gives a document: what was read before the failure.
     bool written = writeModelJson(model, stdout);
     freeModelArrays(model);
@@ -88,7 +95,7 @@ int runTree(const char* path) {
 
 int runSummary(const char* path) {
     Model model;
-    ImportOutcome outcome = importQuietly(model, path);
+    ImportOutcome outcome = importQuietly(model, path, memoryLimitFor(path, memoryOption));
     printSummary(path, model, outcome, stdout);
     freeModelArrays(model);
     return outcome.imported ? EXIT_OK : EXIT_NOT_IMPORTED;
@@ -193,6 +200,11 @@ int main(int argc, char** argv) {
         }
         if (options && std::strcmp(arg, "--") == 0) {
             options = false;
+        } else if (options && std::strcmp(arg, "--memory-limit") == 0) {
+            if (i + 1 == argc || !parseByteCount(argv[i + 1], memoryOption.bytes))
+                return usageError("--memory-limit needs a byte count", "", topic);
+            memoryOption.given = true;
+            ++i;
         } else if (options && arg[0] == '-' && arg[1] != '\0') {
             return usageError("unknown option: ", arg, topic);
         } else if (path) {

@@ -1,9 +1,10 @@
 #include "quiet_import.h"
 
-ImportOutcome importQuietly(Model& model, const char* path) {
+ImportOutcome importQuietly(Model& model, const char* path, uint64_t memoryLimit) {
     ImportOutcome outcome;
     ModelImporter importer;
     importer.setLog(nullptr);
+    importer.setMemoryLimit(memoryLimit);
     outcome.imported = importer.importFile(model, path);
     outcome.status = importer.status();
     outcome.endedEarly = importer.endedEarly();
@@ -16,6 +17,7 @@ const char* failureReason(const ImportOutcome& outcome) {
         case ImportStatus::CannotOpen: return "cannot open the file";
         case ImportStatus::NotA3ds: return "the file does not begin with a PRIMARY chunk";
         case ImportStatus::EndedEarly: return "the file ends inside a chunk";
+        case ImportStatus::MemoryLimit: return "the model passes the memory limit (see --memory-limit)";
         case ImportStatus::Complete: break;
     }
     return "the import failed";

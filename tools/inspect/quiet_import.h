@@ -12,7 +12,8 @@ struct ImportOutcome {
     SafetyReport safety;
 };
 
-ImportOutcome importQuietly(Model& model, const char* path);
+// `memoryLimit` as for ModelImporter::setMemoryLimit (0: none).
+ImportOutcome importQuietly(Model& model, const char* path, uint64_t memoryLimit);
 
 // One line on why the import failed, for a failed outcome.
 const char* failureReason(const ImportOutcome& outcome);

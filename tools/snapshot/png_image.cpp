@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <png.h>
 
 namespace {
@@ -42,6 +45,26 @@ bool encodeRgb(FILE* file, const RgbImage& image) {
     return true;
 }
 
+// A new file beside `path` (same directory, so that rename replaces `path` in one step),
+// named .NAME.XXXXXX, open for writing with the permissions a plain fopen would give.
+FILE* createBeside(const std::string& path, std::string& temporary) {
+    const size_t slash = path.find_last_of('/');
+    const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    temporary = directory + "." + path.substr(directory.size()) + ".XXXXXX";
+    const int fd = mkstemp(&temporary[0]);
+    if (fd < 0) {
+        return nullptr;
+    }
+    const mode_t mask = umask(0);
+    umask(mask);
+    FILE* file = fchmod(fd, 0666 & ~mask) == 0 ? fdopen(fd, "wb") : nullptr;
+    if (file == nullptr) {
+        close(fd);
+        std::remove(temporary.c_str());
+    }
+    return file;
+}
+
 }  // namespace
 
 bool writePng(const std::string& path, const RgbImage& image, std::string& error) {
@@ -50,16 +73,26 @@ bool writePng(const std::string& path, const RgbImage& image, std::string& error
         error = "picture size does not match its pixel data";
         return false;
     }
-    FILE* file = std::fopen(path.c_str(), "wb");
+    // The picture goes to a temporary file that is renamed over `path` once complete, so
+    // `path` holds the whole picture or what it held before, never a part.
+    std::string temporary;
+    FILE* file = createBeside(path, temporary);
     if (file == nullptr) {
         error = std::strerror(errno);
         return false;
     }
     const bool encoded = encodeRgb(file, image);
+    // A file system that cannot sync (EINVAL) still gets the rename.
+    const bool flushed = encoded && std::fflush(file) == 0 && (fsync(fileno(file)) == 0 || errno == EINVAL);
     const bool closed = std::fclose(file) == 0;
-    if (!encoded || !closed) {
+    if (!encoded || !flushed || !closed) {
         error = encoded ? "cannot finish the file" : "libpng cannot encode the picture";
-        std::remove(path.c_str());
+        std::remove(temporary.c_str());
+        return false;
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        error = std::strerror(errno);
+        std::remove(temporary.c_str());
         return false;
     }
     return true;

@@ -20,6 +20,7 @@
 #include "parse_integer.h"
 #include "png_image.h"
 #include "snapshot_render.h"
+#include "snapshot_budget.h"
 
 namespace {
 
@@ -37,7 +38,9 @@ const char* const USAGE =
     "       3ds-snapshot model FILE.3ds OUT.png [--size WxH] [--yaw DEG]\n"
     "         one model in a three-quarter view, 512x512 unless --size is given\n"
     "       3ds-snapshot -s SIZE INPUT OUTPUT\n"
-    "         a SIZE x SIZE thumbnail of INPUT (freedesktop thumbnailer form)\n";
+    "         a SIZE x SIZE thumbnail of INPUT (freedesktop thumbnailer form)\n"
+    "       --memory-limit BYTES, in any form: the most an import may allocate for its model\n"
+    "         (0: no limit; default 64 x the file's size + 64 MiB, at most 256 MiB)\n";
 
 int usage() {
     std::fputs(USAGE, stderr);
@@ -194,6 +197,12 @@ int thumbnailCommand(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Budget options first, so that every form below takes them anywhere on its line.
+    std::string budgetError;
+    if (!takeMemoryLimitOption(argc, argv, budgetError)) {
+        std::fprintf(stderr, "3ds-snapshot: %s\n", budgetError.c_str());
+        return usage();
+    }
     if (argc < 2) {
         return usage();
     }

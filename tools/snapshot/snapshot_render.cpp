@@ -9,6 +9,7 @@
 #include "model_loading.h"
 #include "model_framing.h"
 #include "import3ds/model_importer.h"
+#include "snapshot_budget.h"
 #include "texture_files.h"
 
 namespace {
@@ -27,6 +28,7 @@ void uploadSnapshotTextures(Model& model, const std::string& directory) {
     for (uint32_t& id : model.textureIds) {
         id = 0;
     }
+    uint64_t pixelsLeft = SNAPSHOT_TEXTURE_PIXELS;
     for (int32_t i = 0; i < model.materialCount && i < TEXTURE_SLOTS; ++i) {
         const Material& material = model.materials[static_cast<size_t>(i)];
         if (material.bitmapFile[0] == '\0') {
@@ -35,7 +37,8 @@ void uploadSnapshotTextures(Model& model, const std::string& directory) {
         const std::string path = findTextureFile(directory, material.bitmapFile);
         TextureImage image;
         std::string error = "no such file";
-        if (!path.empty() && loadTextureFile(path, image, error)) {
+        if (!path.empty() && loadTextureFile(path, image, error, pixelsLeft)) {
+            pixelsLeft -= uint64_t(image.width) * uint64_t(image.height);
             // The same texture object the viewer makes from a loaded bitmap.
             uploadTextureImage(model.textureIds, i, image.width, image.height, image.rgb.data());
             continue;
@@ -49,14 +52,24 @@ void uploadSnapshotTextures(Model& model, const std::string& directory) {
 bool loadSnapshotModel(Model& model, const std::string& path, std::string& error) {
     ModelImporter importer;
     importer.setLog(nullptr);
+    const uint64_t limit = memoryLimitFor(path.c_str(), snapshotMemoryOption());
+    importer.setMemoryLimit(limit);
     const bool complete = importer.importFile(model, path.c_str());
     if (!complete && model.objectCount == 0 && model.materialCount == 0) {
         error = "cannot be opened or is not a 3DS file";
         return false;
     }
-    if (!complete) {
+    if (importer.status() == ImportStatus::MemoryLimit) {
+        std::fprintf(stderr, "3ds-snapshot: warning: %s passes the memory limit of %llu bytes; drawing what was read\n",
+                     path.c_str(), static_cast<unsigned long long>(limit));
+    } else if (!complete) {
         std::fprintf(stderr, "3ds-snapshot: warning: %s ends inside a chunk; drawing what was read\n",
                      path.c_str());
+    }
+    const int64_t step = thinForPicture(model, SNAPSHOT_FACES);
+    if (step > 1) {
+        std::fprintf(stderr, "3ds-snapshot: warning: %s has more than %lld faces; drawing one in %lld\n",
+                     path.c_str(), static_cast<long long>(SNAPSHOT_FACES), static_cast<long long>(step));
     }
     uploadSnapshotTextures(model, directoryOf(path));
     return true;

@@ -10,6 +10,7 @@
 
 #include "bitmap_loader.h"
 #include "stb_image.h"
+#include "snapshot_budget.h"
 
 namespace fs = std::filesystem;
 
@@ -75,7 +76,11 @@ std::string findTextureFile(const std::string& directory, const std::string& nam
     return best.empty() ? std::string() : (fs::path(directory) / best).string();
 }
 
-bool decodeTexture(const std::vector<uint8_t>& bytes, TextureImage& image, std::string& error) {
+bool decodeTexture(const std::vector<uint8_t>& bytes, TextureImage& image, std::string& error,
+                   uint64_t maxPixels) {
+    if (!texturePixelsFit(bytes, maxPixels, error)) {
+        return false;
+    }
     BitmapImage* bitmap = decodeBitmap(bytes.data(), bytes.size());
     if (bitmap != nullptr) {
         // Our loader already delivers the bottom row first.
@@ -113,14 +118,14 @@ bool decodeTexture(const std::vector<uint8_t>& bytes, TextureImage& image, std::
     return true;
 }
 
-bool loadTextureFile(const std::string& path, TextureImage& image, std::string& error) {
+bool loadTextureFile(const std::string& path, TextureImage& image, std::string& error, uint64_t maxPixels) {
     std::error_code ec;
     const uintmax_t size = fs::file_size(path, ec);
     if (ec) {
         error = ec.message();
         return false;
     }
-    if (size > MAX_TEXTURE_FILE_BYTES) {
+    if (size > MAX_TEXTURE_FILE_BYTES || size > textureFileCap(maxPixels)) {
         error = "file too large";
         return false;
     }
@@ -133,5 +138,5 @@ bool loadTextureFile(const std::string& path, TextureImage& image, std::string& 
     const size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
     bytes.resize(got);
-    return decodeTexture(bytes, image, error);
+    return decodeTexture(bytes, image, error, maxPixels);
 }

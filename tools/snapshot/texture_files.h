@@ -27,8 +27,12 @@ std::string directoryOf(const std::string& path);
 std::string findTextureFile(const std::string& directory, const std::string& name);
 
 // Decodes a texture file's bytes: a Windows bitmap through the viewer's own loader first,
-// any other format through stb_image. False, with the reason in `error`, on failure.
-bool decodeTexture(const std::vector<uint8_t>& bytes, TextureImage& image, std::string& error);
+// any other format through stb_image. False, with the reason in `error`, on failure, and
+// when the image has more than `maxPixels` pixels (told by its header, before decoding).
+bool decodeTexture(const std::vector<uint8_t>& bytes, TextureImage& image, std::string& error,
+                   uint64_t maxPixels = UINT64_MAX);
 
-// Reads and decodes the file. False, with the reason in `error`, on failure.
-bool loadTextureFile(const std::string& path, TextureImage& image, std::string& error);
+// Reads and decodes the file. False, with the reason in `error`, on failure; a file too
+// large for `maxPixels` (textureFileCap) is not read.
+bool loadTextureFile(const std::string& path, TextureImage& image, std::string& error,
+                     uint64_t maxPixels = UINT64_MAX);

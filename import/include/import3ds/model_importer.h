@@ -24,6 +24,8 @@ enum class ImportStatus {
     CannotOpen,  // the file could not be opened (or no name was given); the model is unchanged
     NotA3ds,     // the file does not begin with a PRIMARY chunk; the model is unchanged
     EndedEarly,  // the file ended inside a chunk; the model holds what was read before
+    MemoryLimit, // an allocation would pass setMemoryLimit's limit, or the system refused
+                 // one; the model holds what was read before
 };
 
 // What makeModelSafeToDraw changed in the objects of one import.
@@ -44,8 +46,10 @@ public:
     ModelImporter& operator=(const ModelImporter&) = delete;
 
     // Appends the file's materials and objects to `model`, gives every object its normals
-    // and closes the file. True when the PRIMARY chunk was walked to its end (status()
-    // Complete); false otherwise, and status() says why. One importer serves one call.
+    // and closes the file. True when the PRIMARY chunk was walked to its end; false when the
+    // file cannot be opened, does not begin with PRIMARY, or ends inside a chunk (what was
+    // read before the end stays in the model), or when memory ran out or would pass the
+    // limit (the same). status() tells which. One importer serves one call.
     bool importFile(Model& model, const char* fileName);
 
     // How the last importFile call ended; CannotOpen before the first call.
@@ -60,6 +64,11 @@ public:
     // True once a read came up short, the 6-byte header of the first chunk included: a file
     // of fewer than 6 bytes is NotA3ds or EndedEarly, and endedEarly() in both cases.
     bool endedEarly() const { return ended_; }
+
+    // Caps the bytes this import may allocate for the model (its arrays and the blocks of its
+    // object and material lists, a list's old and new block both counted while it grows);
+    // 0, the default, sets no cap. The allocation that would pass it ends the import.
+    void setMemoryLimit(uint64_t bytes) { memoryLimit_ = bytes; }
 
     // Gives every object of `model` its normals, as importFile does after the walk, and
     // prints the same lines. For models built in memory (benchmarks, tests).
@@ -119,6 +128,23 @@ private:
     int32_t findMaterial(const Model& model, const char* name);
     void say(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+    // The memory account of one import (memory_account.cpp). admit counts `bytes` more for the
+    // model, or halts the import and says false when they would pass the limit; refused
+    // halts it when the system gave no memory. Either way no further chunk is read.
+    bool admit(uint64_t bytes);
+    void release(uint64_t bytes);
+    void refused();
+    // `count` value-initialised records, admitted; null when not admitted or refused.
+    template <typename Record>
+    Record* newRecords(uint32_t count);
+    // newRecords<Vec3>, with the normals that buildVertexNormals will make counted as well.
+    Vec3* newPositions(uint32_t count);
+    template <typename Record>
+    bool makeRoom(std::vector<Record>& list, uint64_t& listBytes);
+    bool appendObject(Model& model);
+    bool appendMaterial(Model& model);
+    void padShortTexCoordLists(Model& model);
+
     FILE* file = nullptr;
     ChunkHeader* current;   // record of the chunk being read; each walker call installs its own
     ChunkHeader* scratch;   // a sub-chunk read at once: the editor block's first child, a colour
@@ -127,7 +153,13 @@ private:
 
     FILE* log_;
     bool ended_ = false;
+    bool halted_ = false;          // an allocation failed or would pass the limit
+    bool limitReached_ = false;    // the limit, not the system, halted it
     ImportStatus status_ = ImportStatus::CannotOpen;
+    uint64_t memoryLimit_ = 0;
+    uint64_t held_ = 0;            // bytes admitted and not released
+    uint64_t objectListBytes_ = 0;    // the object list's block, when this import made it
+    uint64_t materialListBytes_ = 0;  // the same for the material list
     int depth_ = 0;
     SafetyReport report_;
     // Null when it could not be allocated; material lookups then search the list.

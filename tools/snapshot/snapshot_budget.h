@@ -1,0 +1,45 @@
+// The budgets of 3ds-snapshot, which file managers run on every model they show: what an
+// import may allocate (the rule of tools/import_budget.h unless --memory-limit is given),
+// how many texture pixels and how many faces one picture may take. No GL.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "import3ds/model.h"
+#include "import_budget.h"
+
+// Decoded texture pixels of one model, all its textures together: 4096 x 4096, or sixteen
+// 1024 x 1024 textures. A texture past what is left is refused and its objects are drawn
+// untextured; decoding and mipmapping that much stays within a thumbnail's time.
+constexpr uint64_t SNAPSHOT_TEXTURE_PIXELS = uint64_t{1} << 24;
+
+// Faces drawn in one picture. Immediate-mode drawing through OSMesa takes about 1 us a
+// face on a busy machine, so this keeps the drawing of any model near half a second; a
+// model with more faces is thinned evenly (see thinForPicture). Real models and the
+// samples have far fewer (bed29.3ds: about 3000).
+constexpr int64_t SNAPSHOT_FACES = int64_t{1} << 19;
+
+// Set by main from the command line.
+MemoryLimitOption& snapshotMemoryOption();
+
+// Takes `--memory-limit BYTES` out of argv (argc shrinks), wherever it stands. False, with
+// the reason in `error`, when its value is not a byte count.
+bool takeMemoryLimitOption(int& argc, char** argv, std::string& error);
+
+// Texture files above this many bytes cannot hold an image of `maxPixels` pixels in any
+// format that the decoders read, so they are refused before they are read.
+uint64_t textureFileCap(uint64_t maxPixels);
+
+// True when the encoded texture's header gives at most `maxPixels` pixels; otherwise
+// false with the reason in `error`. Bytes that no decoder recognises pass: decoding will
+// refuse them.
+bool texturePixelsFit(const std::vector<uint8_t>& bytes, uint64_t maxPixels, std::string& error);
+
+// Makes the model cheap to draw without changing what a picture shows: objects with
+// neither vertices nor faces are dropped (their arrays released), and when more than
+// `maxFaces` faces remain, every object keeps every k-th face from its first, k being the
+// smallest step that brings the total to maxFaces plus at most one face per object.
+// Returns k (1: no face dropped).
+int64_t thinForPicture(Model& model, int64_t maxFaces);
