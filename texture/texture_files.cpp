@@ -1,6 +1,5 @@
 #include "texture_files.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +8,8 @@
 #include <system_error>
 
 #include "bitmap_loader.h"
-#include "stb_image.h"
+#include "sgi_image.h"
+#include "stb_decoder.h"
 
 namespace fs = std::filesystem;
 
@@ -19,102 +19,71 @@ namespace {
 // and the decoders would need several times as much again.
 const uintmax_t MAX_TEXTURE_FILE_BYTES = uintmax_t{256} << 20;
 
-bool equalIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        const unsigned char ca = static_cast<unsigned char>(a[i]);
-        const unsigned char cb = static_cast<unsigned char>(b[i]);
-        const unsigned char la = (ca >= 'A' && ca <= 'Z') ? static_cast<unsigned char>(ca + 32) : ca;
-        const unsigned char lb = (cb >= 'A' && cb <= 'Z') ? static_cast<unsigned char>(cb + 32) : cb;
-        if (la != lb) {
-            return false;
-        }
-    }
-    return true;
+uint32_t le16(const uint8_t* p) { return uint32_t{p[0]} | uint32_t{p[1]} << 8; }
+uint32_t le32(const uint8_t* p) { return le16(p) | le16(p + 2) << 16; }
+
+bool looksLikeBmp(const std::vector<uint8_t>& bytes) {
+    return bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
 }
 
-bool isRegularFile(const fs::path& path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
+// A bitmap's pixel count from its header: bytes 14-17 give the header's size, a 12-byte core
+// header has 16-bit sides at 18 and 20, every later one 32-bit signed sides at 18 and 22
+// (a negative height: rows top down). Unknown when the header is cut short (0).
+uint64_t bmpPixels(const std::vector<uint8_t>& bytes) {
+    if (bytes.size() < 26) {
+        return 0;
+    }
+    if (le32(&bytes[14]) == 12) {
+        return uint64_t{le16(&bytes[18])} * le16(&bytes[20]);
+    }
+    const int64_t w = static_cast<int32_t>(le32(&bytes[18]));
+    const int64_t h = static_cast<int32_t>(le32(&bytes[22]));
+    return static_cast<uint64_t>(w < 0 ? -w : w) * static_cast<uint64_t>(h < 0 ? -h : h);
+}
+
+std::string overBudget(uint64_t pixels, uint64_t maxPixels) {
+    return "image of " + std::to_string(pixels) + " pixels is over the budget of " + std::to_string(maxPixels);
+}
+
+bool decodeBmp(const std::vector<uint8_t>& bytes, TextureImage& image, std::string& error, uint64_t maxPixels) {
+    const uint64_t pixels = bmpPixels(bytes);
+    if (maxPixels != 0 && pixels > maxPixels) {
+        error = overBudget(pixels, maxPixels);
+        return false;
+    }
+    BitmapImage* bitmap = decodeBitmap(bytes.data(), bytes.size());
+    if (bitmap == nullptr) {
+        error = "not a bitmap the BMP loader reads";
+        return false;
+    }
+    // Our loader already delivers the bottom row first.
+    const size_t size = static_cast<size_t>(bitmap->width) * static_cast<size_t>(bitmap->height) * 3;
+    image.width = bitmap->width;
+    image.height = bitmap->height;
+    image.rgb.assign(bitmap->data, bitmap->data + size);
+    std::free(bitmap->data);
+    std::free(bitmap);
+    return true;
 }
 
 }  // namespace
 
-std::string directoryOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) {
-        return ".";
+bool decodeTexture(const std::vector<uint8_t>& bytes, TextureImage& image, std::string& error, uint64_t maxPixels) {
+    if (looksLikeBmp(bytes)) {
+        return decodeBmp(bytes, image, error, maxPixels);
     }
-    return slash == 0 ? "/" : path.substr(0, slash);
+    if (looksLikeSgi(bytes.data(), bytes.size())) {
+        return decodeSgi(bytes.data(), bytes.size(), maxPixels, image.width, image.height, image.rgb, error);
+    }
+    return stbDecode(bytes.data(), bytes.size(), maxPixels, image.width, image.height, image.rgb, error);
 }
 
-std::string findTextureFile(const std::string& directory, const std::string& name) {
-    if (name.empty()) {
-        return std::string();
-    }
-    const fs::path exact = fs::path(directory) / name;
-    if (isRegularFile(exact)) {
-        return exact.string();
-    }
-    // Only a bare file name is matched against the directory's entries.
-    if (name.find('/') != std::string::npos) {
-        return std::string();
-    }
+bool loadTextureFile(const std::string& path, TextureImage& image, std::string& error, uint64_t maxPixels) {
     std::error_code ec;
-    fs::directory_iterator it(directory, ec);
-    std::string best;
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        const std::string entry = it->path().filename().string();
-        if (equalIgnoringCase(entry, name) && isRegularFile(it->path()) &&
-            (best.empty() || entry < best)) {
-            best = entry;
-        }
-    }
-    return best.empty() ? std::string() : (fs::path(directory) / best).string();
-}
-
-bool decodeTexture(const std::vector<uint8_t>& bytes, TextureImage& image, std::string& error) {
-    BitmapImage* bitmap = decodeBitmap(bytes.data(), bytes.size());
-    if (bitmap != nullptr) {
-        // Our loader already delivers the bottom row first.
-        const size_t size = static_cast<size_t>(bitmap->width) * static_cast<size_t>(bitmap->height) * 3;
-        image.width = bitmap->width;
-        image.height = bitmap->height;
-        image.rgb.assign(bitmap->data, bitmap->data + size);
-        std::free(bitmap->data);
-        std::free(bitmap);
-        return true;
-    }
-    if (bytes.size() > static_cast<size_t>(INT32_MAX)) {
-        error = "file too large";
+    if (fs::is_directory(path, ec)) {
+        error = "is a directory";
         return false;
     }
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width,
-                                            &height, &channels, 3);
-    if (pixels == nullptr) {
-        error = stbi_failure_reason();
-        return false;
-    }
-    // stb_image gives the top row first; textures want the bottom row first.
-    const size_t rowBytes = static_cast<size_t>(width) * 3;
-    image.width = width;
-    image.height = height;
-    image.rgb.resize(rowBytes * static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        const stbi_uc* source = pixels + static_cast<size_t>(height - 1 - y) * rowBytes;
-        std::memcpy(image.rgb.data() + static_cast<size_t>(y) * rowBytes, source, rowBytes);
-    }
-    stbi_image_free(pixels);
-    return true;
-}
-
-bool loadTextureFile(const std::string& path, TextureImage& image, std::string& error) {
-    std::error_code ec;
     const uintmax_t size = fs::file_size(path, ec);
     if (ec) {
         error = ec.message();
@@ -133,5 +102,5 @@ bool loadTextureFile(const std::string& path, TextureImage& image, std::string& 
     const size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
     bytes.resize(got);
-    return decodeTexture(bytes, image, error);
+    return decodeTexture(bytes, image, error, maxPixels);
 }

@@ -1,13 +1,16 @@
 // Finding and decoding the texture files that a model's materials name. No GL.
 //
-// Files made on other systems name textures in another letter case than the file on disk
-// and in formats other than BMP (JPEG, PNG, TGA, GIF), so the lookup falls back to a
-// case-insensitive match and the decoder takes every format stb_image reads.
+// Decoding goes by the bytes, not the name: Windows bitmaps through our BMP loader
+// (bitmap3ds), SGI images through our own decoder (sgi_image.h), PNG, JPEG, GIF and TGA
+// through stb_image compiled with those four formats only (stb_decoder.h). Every path has a
+// fuzz target in fuzz/.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "texture_lookup.h"
 
 // width x height pixels, 3 bytes each (red, green, blue), rows tightly packed, the first row
 // being the one texture coordinate t = 0 addresses (the bottom row of the picture), as the
@@ -18,17 +21,12 @@ struct TextureImage {
     std::vector<uint8_t> rgb;
 };
 
-// The directory part of a model path: "." for a bare file name, "/" for a file in the root.
-std::string directoryOf(const std::string& path);
+// Decodes a texture file's bytes. An image of more than `maxPixels` pixels (0: no budget
+// beyond each decoder's own cap) is refused from its header, before its pixels are decoded.
+// False, with a one-line reason in `error`, on failure.
+bool decodeTexture(const std::vector<uint8_t>& bytes, TextureImage& image, std::string& error,
+                   uint64_t maxPixels = 0);
 
-// The path of texture `name` in `directory`: the name itself when such a file exists, else
-// the entry of the directory whose name equals it ignoring ASCII letter case (the first in
-// byte order when several do). Empty when neither exists.
-std::string findTextureFile(const std::string& directory, const std::string& name);
-
-// Decodes a texture file's bytes: a Windows bitmap through the viewer's own loader first,
-// any other format through stb_image. False, with the reason in `error`, on failure.
-bool decodeTexture(const std::vector<uint8_t>& bytes, TextureImage& image, std::string& error);
-
-// Reads and decodes the file. False, with the reason in `error`, on failure.
-bool loadTextureFile(const std::string& path, TextureImage& image, std::string& error);
+// Reads and decodes the file, as decodeTexture. False, with the reason in `error`, on failure.
+bool loadTextureFile(const std::string& path, TextureImage& image, std::string& error,
+                     uint64_t maxPixels = 0);
