@@ -9,7 +9,7 @@
 
 #include "bitmap_loader.h"
 #include "sgi_image.h"
-#include "stb_decoder.h"
+#include "library_decoders.h"
 
 namespace fs = std::filesystem;
 
@@ -41,14 +41,9 @@ uint64_t bmpPixels(const std::vector<uint8_t>& bytes) {
     return static_cast<uint64_t>(w < 0 ? -w : w) * static_cast<uint64_t>(h < 0 ? -h : h);
 }
 
-std::string overBudget(uint64_t pixels, uint64_t maxPixels) {
-    return "image of " + std::to_string(pixels) + " pixels is over the budget of " + std::to_string(maxPixels);
-}
-
 bool decodeBmp(const std::vector<uint8_t>& bytes, TextureImage& image, std::string& error, uint64_t maxPixels) {
-    const uint64_t pixels = bmpPixels(bytes);
-    if (maxPixels != 0 && pixels > maxPixels) {
-        error = overBudget(pixels, maxPixels);
+    if (maxPixels != 0 && bmpPixels(bytes) > maxPixels) {
+        error = "bitmap of " + std::to_string(bmpPixels(bytes)) + " pixels is over the pixel budget";
         return false;
     }
     BitmapImage* bitmap = decodeBitmap(bytes.data(), bytes.size());
@@ -68,6 +63,15 @@ bool decodeBmp(const std::vector<uint8_t>& bytes, TextureImage& image, std::stri
 
 }  // namespace
 
+bool withinBudget(uint64_t width, uint64_t height, uint64_t maxPixels, std::string& error) {
+    const uint64_t pixels = width * height;
+    if (pixels > LIBRARY_MAX_PIXELS || (maxPixels != 0 && pixels > maxPixels)) {
+        error = "image of " + std::to_string(width) + "x" + std::to_string(height) + " pixels is over the pixel budget";
+        return false;
+    }
+    return true;
+}
+
 bool decodeTexture(const std::vector<uint8_t>& bytes, TextureImage& image, std::string& error, uint64_t maxPixels) {
     if (looksLikeBmp(bytes)) {
         return decodeBmp(bytes, image, error, maxPixels);
@@ -75,7 +79,18 @@ bool decodeTexture(const std::vector<uint8_t>& bytes, TextureImage& image, std::
     if (looksLikeSgi(bytes.data(), bytes.size())) {
         return decodeSgi(bytes.data(), bytes.size(), maxPixels, image.width, image.height, image.rgb, error);
     }
-    return stbDecode(bytes.data(), bytes.size(), maxPixels, image.width, image.height, image.rgb, error);
+    const uint8_t* b = bytes.data();
+    const size_t n = bytes.size();
+    if (looksLikePng(b, n)) {
+        return decodePng(b, n, maxPixels, image.width, image.height, image.rgb, error);
+    }
+    if (looksLikeJpeg(b, n)) {
+        return decodeJpeg(b, n, maxPixels, image.width, image.height, image.rgb, error);
+    }
+    if (looksLikeGif(b, n)) {
+        return decodeGif(b, n, maxPixels, image.width, image.height, image.rgb, error);
+    }
+    return decodeTga(b, n, maxPixels, image.width, image.height, image.rgb, error);
 }
 
 bool loadTextureFile(const std::string& path, TextureImage& image, std::string& error, uint64_t maxPixels) {

@@ -1,9 +1,9 @@
 // Finding and decoding the texture files that a model's materials name. No GL.
 //
 // Decoding goes by the bytes, not the name: Windows bitmaps through our BMP loader
-// (bitmap3ds), SGI images through our own decoder (sgi_image.h), PNG, JPEG, GIF and TGA
-// through stb_image compiled with those four formats only (stb_decoder.h). Every path has a
-// fuzz target in fuzz/.
+// (bitmap3ds), SGI images through our own decoder (sgi_image.h), PNG, JPEG and GIF through
+// libpng, libjpeg-turbo and giflib, TGA through stb_image's TGA reader alone
+// (library_decoders.h). Every path has a fuzz target in fuzz/.
 #pragma once
 
 #include <cstdint>
