@@ -9,6 +9,7 @@
 #include "model_loading.h"
 #include "model_framing.h"
 #include "import3ds/model_importer.h"
+#include "picture_look.h"
 #include "texture_files.h"
 
 namespace {
@@ -23,7 +24,7 @@ void drawUntextured(Model& model, int32_t materialIndex) {
 
 }  // namespace
 
-void uploadSnapshotTextures(Model& model, const std::string& directory) {
+void uploadSnapshotTextures(Model& model, const std::string& modelPath) {
     for (uint32_t& id : model.textureIds) {
         id = 0;
     }
@@ -32,16 +33,16 @@ void uploadSnapshotTextures(Model& model, const std::string& directory) {
         if (material.bitmapFile[0] == '\0') {
             continue;
         }
-        const std::string path = findTextureFile(directory, material.bitmapFile);
+        const TextureLookup lookup = findTexture(modelPath, material.bitmapFile);
         TextureImage image;
-        std::string error = "no such file";
-        if (!path.empty() && loadTextureFile(path, image, error)) {
+        std::string error = "not found beside the model or in its texture folders";
+        if (!lookup.path.empty() && loadTextureFile(lookup.path, image, error)) {
             // The same texture object the viewer makes from a loaded bitmap.
             uploadTextureImage(model.textureIds, i, image.width, image.height, image.rgb.data());
             continue;
         }
         std::fprintf(stderr, "3ds-snapshot: warning: texture %s of material %s in %s: %s; drawn untextured\n",
-                     material.bitmapFile, material.name, directory.c_str(), error.c_str());
+                     material.bitmapFile, material.name, directoryOf(modelPath).c_str(), error.c_str());
         drawUntextured(model, i);
     }
 }
@@ -58,8 +59,17 @@ bool loadSnapshotModel(Model& model, const std::string& path, std::string& error
         std::fprintf(stderr, "3ds-snapshot: warning: %s ends inside a chunk; drawing what was read\n",
                      path.c_str());
     }
-    uploadSnapshotTextures(model, directoryOf(path));
+    uploadSnapshotTextures(model, path);
     return true;
+}
+
+void releaseSnapshotTextures(Model& model) {
+    for (uint32_t& id : model.textureIds) {
+        if (id != 0) {
+            glDeleteTextures(1, &id);
+            id = 0;
+        }
+    }
 }
 
 void drawSceneFrame(uint64_t frame) {
@@ -75,26 +85,35 @@ void drawSceneFrame(uint64_t frame) {
     drawFrameContents();
 }
 
-bool drawModelPicture(const Model& model, int width, int height, double yaw) {
-    const double aspect = double(width) / double(height);
-    const ModelFraming f = frameModel(model, aspect);
-    if (!f.hasGeometry) {
-        return false;
-    }
+void placeModelCamera(const ModelFraming& f, int width, int height, double yaw) {
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(f.fieldOfView, aspect, f.nearPlane, f.farPlane);
+    gluPerspective(f.fieldOfView, double(width) / double(height), f.nearPlane, f.farPlane);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    // Under the identity, as on the viewer's first frame: the lights stand beside the eye,
-    // so every model is lit from the front whatever its size.
-    applyLighting();
+    // The lights are set under the identity, so they stand beside the eye whatever the
+    // model's size.
+    applyNeutralLighting();
     gluLookAt(f.eye[0], f.eye[1], f.eye[2], f.center[0], f.center[1], f.center[2], 0.0, 1.0, 0.0);
     glTranslated(f.center[0], f.center[1], f.center[2]);
     glRotated(yaw, 0.0, 1.0, 0.0);
     glTranslated(-f.center[0], -f.center[1], -f.center[2]);
+}
+
+bool drawModelPicture(const Model& model, int width, int height, double yaw, const Background& background) {
+    const ModelFraming f = frameModel(model, double(width) / double(height));
+    if (!f.hasGeometry) {
+        return false;
+    }
+    // The attributes a fresh context starts with, so that a picture drawn after another in
+    // one context (batches) equals one drawn alone: a textured object without texture
+    // coordinates takes the current one.
+    glTexCoord4f(0.0f, 0.0f, 0.0f, 1.0f);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glNormal3f(0.0f, 0.0f, 1.0f);
+    clearToBackground(background);
+    placeModelCamera(f, width, height, yaw);
     renderModel(model);
     return true;
 }
