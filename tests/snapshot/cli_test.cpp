@@ -192,7 +192,12 @@ TEST_P(Batch, ReportsAndSkipsTheBadFiles) {
         EXPECT_TRUE(batch.rgba == single.rgba) << name;
     }
     EXPECT_FALSE(std::ifstream(dir.file("pics/text.png")).good());
-    EXPECT_EQ(runSnapshot(dir, "-s 16 -j " + jobs + " --out-dir pics tri.3ds"), 0);
+    // The same file name from two folders gives two pictures.
+    ASSERT_EQ(mkdir(dir.file("other").c_str(), 0755), 0);
+    ASSERT_EQ(std::rename(dir.file("-dash.3ds").c_str(), dir.file("other/tri.3DS").c_str()), 0);
+    EXPECT_EQ(runSnapshot(dir, "-s 16 -j " + jobs + " --out-dir again tri.3ds other/tri.3DS"), 0);
+    EXPECT_TRUE(readRgbaPng(dir.file("again/tri.png"), batch, error)) << error;
+    EXPECT_TRUE(readRgbaPng(dir.file("again/tri-2.png"), batch, error)) << error;
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, Batch, testing::Values(1, 3),

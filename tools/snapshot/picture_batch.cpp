@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <set>
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -224,8 +225,14 @@ std::string pictureName(const std::string& file) {
 
 std::vector<PictureJob> batchJobs(const std::vector<std::string>& files, const std::string& outDir) {
     std::vector<PictureJob> jobs;
+    std::set<std::string> taken;
     for (const std::string& file : files) {
-        jobs.push_back(PictureJob{file, outDir + "/" + pictureName(file)});
+        const std::string name = pictureName(file);
+        std::string unique = name;
+        for (int n = 2; !taken.insert(unique).second; ++n) {
+            unique = name.substr(0, name.size() - 4) + "-" + std::to_string(n) + ".png";
+        }
+        jobs.push_back(PictureJob{file, outDir + "/" + unique});
     }
     return jobs;
 }

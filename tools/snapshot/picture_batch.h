@@ -24,7 +24,8 @@ struct PictureJob {
     std::string output;  // the PNG to write
 };
 
-// OUT_DIR/NAME.png for each file, NAME being its file name less a ".3ds" ending (any case).
+// OUT_DIR/NAME.png for each file, NAME being its file name less a ".3ds" ending (any case);
+// a NAME met again (a.3ds in two folders) becomes NAME-2, NAME-3, ... in the files' order.
 std::vector<PictureJob> batchJobs(const std::vector<std::string>& files, const std::string& outDir);
 
 // Draws and writes one picture in a context of its own. Reasons for a failure go to
