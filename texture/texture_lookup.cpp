@@ -224,13 +224,16 @@ std::string directoryOf(const std::string& path) {
 }
 
 TextureLookup findTexture(const std::string& modelPath, const std::string& name) {
+    return findTextureFrom(directoryOf(modelPath), name);
+}
+
+TextureLookup findTextureFrom(const std::string& modelDir, const std::string& name) {
     TextureLookup lookup;
     const std::vector<std::string> parts = nameComponents(name);
     if (parts.empty()) {
         return lookup;
     }
     Listings listings;
-    const std::string modelDir = directoryOf(modelPath);
     if (tryPlaces(listings, modelDir, parts, lookup) || parts.size() == 1) {
         return lookup;
     }

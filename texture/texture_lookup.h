@@ -42,6 +42,9 @@ std::string directoryOf(const std::string& path);
 // Looks for texture `name` of the model at `modelPath`, as described above.
 TextureLookup findTexture(const std::string& modelPath, const std::string& name);
 
+// The same from the model's folder rather than its path.
+TextureLookup findTextureFrom(const std::string& modelDirectory, const std::string& name);
+
 // The path of texture `name` in `directory`: the name itself when such a file exists, else
 // the entry of the directory whose name equals it ignoring ASCII letter case (the first in
 // byte order when several do). Empty when neither exists. One place of findTexture, kept

@@ -24,7 +24,7 @@ void drawUntextured(Model& model, int32_t materialIndex) {
 
 }  // namespace
 
-void uploadSnapshotTextures(Model& model, const std::string& modelPath) {
+void uploadSnapshotTextures(Model& model, const std::string& directory) {
     for (uint32_t& id : model.textureIds) {
         id = 0;
     }
@@ -33,7 +33,7 @@ void uploadSnapshotTextures(Model& model, const std::string& modelPath) {
         if (material.bitmapFile[0] == '\0') {
             continue;
         }
-        const TextureLookup lookup = findTexture(modelPath, material.bitmapFile);
+        const TextureLookup lookup = findTextureFrom(directory, material.bitmapFile);
         TextureImage image;
         std::string error = "not found beside the model or in its texture folders";
         if (!lookup.path.empty() && loadTextureFile(lookup.path, image, error)) {
@@ -42,7 +42,7 @@ void uploadSnapshotTextures(Model& model, const std::string& modelPath) {
             continue;
         }
         std::fprintf(stderr, "3ds-snapshot: warning: texture %s of material %s in %s: %s; drawn untextured\n",
-                     material.bitmapFile, material.name, directoryOf(modelPath).c_str(), error.c_str());
+                     material.bitmapFile, material.name, directory.c_str(), error.c_str());
         drawUntextured(model, i);
     }
 }
@@ -59,7 +59,7 @@ bool loadSnapshotModel(Model& model, const std::string& path, std::string& error
         std::fprintf(stderr, "3ds-snapshot: warning: %s ends inside a chunk; drawing what was read\n",
                      path.c_str());
     }
-    uploadSnapshotTextures(model, path);
+    uploadSnapshotTextures(model, directoryOf(path));
     return true;
 }
 

@@ -19,9 +19,10 @@ const int SCENE_HEIGHT = 500;
 // in `error`, when nothing could be imported.
 bool loadSnapshotModel(Model& model, const std::string& path, std::string& error);
 
-// Turns the bitmaps of the materials of the model at `modelPath` into textures, the
-// viewer's way (mipmapped RGB, linear filters), in ascending material order.
-void uploadSnapshotTextures(Model& model, const std::string& modelPath);
+// Turns the model's material bitmaps into textures, the viewer's way (mipmapped RGB, linear
+// filters), in ascending material order, looking for them from the model's folder
+// `directory` (findTextureFrom).
+void uploadSnapshotTextures(Model& model, const std::string& directory);
 
 // Deletes the model's GL textures, so that a batch drawing many models in one context does
 // not keep them all.
