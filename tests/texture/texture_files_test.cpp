@@ -147,6 +147,19 @@ TEST_P(DecodeFormat, HonoursThePixelBudget) {
 INSTANTIATE_TEST_SUITE_P(Formats, DecodeFormat, testing::Values("bmp", "sgi", "png", "tga", "jpg", "gif"),
                          [](const testing::TestParamInfo<const char*>& p) { return std::string(p.param); });
 
+// Textures are RGB: alpha is dropped and the colour kept, never composed over black.
+TEST(DecodeTexture, PngAlphaIsDroppedNotComposed) {
+    const std::vector<uint8_t> rgba = {200, 10, 20, 0, 30, 40, 250, 128, 1, 2, 3, 255, 90, 90, 90, 255};
+    std::vector<uint8_t> png;
+    stbi_write_png_to_func(appendToVector, &png, 2, 2, 4, rgba.data(), 8);
+    TextureImage image;
+    std::string error;
+    ASSERT_TRUE(decodeTexture(png, image, error)) << error;
+    // Bottom row first: the picture's second row, then its first.
+    const std::vector<uint8_t> expected = {1, 2, 3, 90, 90, 90, 200, 10, 20, 30, 40, 250};
+    EXPECT_EQ(image.rgb, expected);
+}
+
 TEST(DecodeTexture, RefusesBytesOfNoKnownFormat) {
     const std::vector<uint8_t> png = encode("png");
     const std::vector<std::vector<uint8_t>> cases = {
