@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (preset fuzz, clang), writes their seed corpora and runs each
-# fuzzer for a bounded time, both at once. Any crash, leak, timeout or out-of-memory fails.
+# fuzzer for a bounded time, all at once (the wall time is about one fuzzer's). Any crash, leak, timeout or out-of-memory fails.
 # FUZZ_SECONDS (default 75) sets the time per fuzzer. Run from the repository root.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
@@ -24,7 +24,8 @@ fi
 
 rm -rf "$work/seeds" "$work/artifacts"
 mkdir -p "$work/artifacts"
-"$build/fuzz/fuzz_seeds" "$work/seeds" --import-from "$build/samples"
+"$build/fuzz/fuzz_seeds" "$work/seeds" --import-from "$build/samples" &&
+  "$build/fuzz/fuzz_texture_seeds" "$work/seeds"
 step "write the seed corpora" $?
 
 # fuzz TARGET DICT MAX_LEN: in fork mode timeouts and out-of-memory are ignored unless asked.
@@ -37,24 +38,36 @@ fuzz() {
     -artifact_prefix="$work/artifacts/$target-" -print_final_stats=1 >"$work/$target.log" 2>&1
 }
 
-fuzz import import.dict 16384 &
-importPid=$!
-fuzz bitmap bitmap.dict 8192 &
-bitmapPid=$!
-wait $importPid
-importStatus=$?
-wait $bitmapPid
-bitmapStatus=$?
-
-for target in import bitmap; do
-  echo "== fuzz_$target: $(grep -E '^#[0-9]+' "$work/$target.log" | tail -1)"
+# target dict max_len
+targets=(
+  "import import.dict 16384"
+  "bitmap bitmap.dict 8192"
+  "texture texture.dict 16384"
+  "sgi sgi.dict 8192"
+)
+pids=()
+for t in "${targets[@]}"; do
+  # shellcheck disable=SC2086
+  fuzz $t &
+  pids+=($!)
 done
-step "fuzz_import for ${seconds}s" $importStatus
-step "fuzz_bitmap for ${seconds}s" $bitmapStatus
-if [ $importStatus -ne 0 ] || [ $bitmapStatus -ne 0 ]; then
-  for target in import bitmap; do
-    grep -E 'ERROR|SUMMARY|Test unit written|fuzz_(import|bitmap):' "$work/$target.log" | head -20
-  done
+statuses=()
+for pid in "${pids[@]}"; do
+  wait "$pid"
+  statuses+=($?)
+done
+
+anyFailed=0
+for i in "${!targets[@]}"; do
+  target=${targets[$i]%% *}
+  echo "== fuzz_$target: $(grep -E '^#[0-9]+' "$work/$target.log" | tail -1)"
+  step "fuzz_$target for ${seconds}s" "${statuses[$i]}"
+  if [ "${statuses[$i]}" -ne 0 ]; then
+    anyFailed=1
+    grep -E 'ERROR|SUMMARY|Test unit written|fuzz_[a-z]+:' "$work/$target.log" | head -20
+  fi
+done
+if [ $anyFailed -ne 0 ]; then
   ls -l "$work/artifacts"
 fi
 

@@ -1,5 +1,7 @@
-// `summary`: objects, materials with the bitmap looked up in the working directory, totals,
+// `summary`: objects, materials with the bitmap looked up from the model's folder, totals,
 // the importer's corrections and an early end, compared line for line.
+#include <sys/stat.h>
+
 #include "import3ds/chunk_ids.h"
 #include "fixtures.h"
 #include "tool_runner.h"
@@ -42,12 +44,27 @@ Objects: 3
   [2] "Box": 0 vertices, 0 faces, 0 texture coordinates, material 0 "Wood"
 Materials: 3
   [0] "Wood": colour 200 150 90, bitmap "wood.bmp" (found)
-  [1] "Red": colour 255 0 0, bitmap "missing.bmp" (not found)
+  [1] "Red": colour 255 0 0, bitmap "missing.bmp" (not found; tried missing.bmp, textures/missing.bmp, ../textures/missing.bmp, maps/missing.bmp, ../maps/missing.bmp, images/missing.bmp, ../images/missing.bmp)
   [2] "Plain": colour 0 0 0, no bitmap
 Totals: 3 objects, 3 materials, 7 vertices, 2 faces, 4 texture coordinates, 2 bitmaps (1 found)
 Made safe to draw: nothing
 File ended early: no
 )");
+}
+
+// A package's layout: the model in models/, its textures in ../Textures/ converted to TGA
+// under an upper-case SGI name; the summary gives the file the texture layer finds.
+TEST_F(InspectTest, SummaryFindsTexturesWhereThePackageKeepsThem) {
+    Scene scene = sampleScene();
+    scene.materials[0].bitmapFile = "WOOD.RGB";
+    mkdir(pathOf("models").c_str(), 0755);
+    mkdir(pathOf("Textures").c_str(), 0755);
+    writeFile("models/s.3ds", writeScene(scene));
+    writeFile("Textures/wood.tga", {0});
+    ToolRun r = run({"summary", "models/s.3ds"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find(R"(bitmap "WOOD.RGB" (found as ../Textures/wood.tga))"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("1 bitmap (1 found)"), std::string::npos) << r.out;
 }
 
 TEST_F(InspectTest, SummaryTellsWhatTheImportCorrected) {

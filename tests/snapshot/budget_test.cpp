@@ -1,4 +1,5 @@
-// The snapshot tool's budgets: texture pixels told by the header before decoding, faces
+// The snapshot tool's budgets: texture pixels told by the header before decoding (the
+// texture layer's budget at the snapshot tool's size), faces
 // thinned for drawing, the --memory-limit option; and a thumbnail beside a texture bomb
 // through the real executable, written whole under its name and nowhere else.
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "snapshot_budget.h"
 #include "stb_image_write.h"
 #include "test_dir.h"
+#include "texture_files.h"
 
 namespace {
 
@@ -51,24 +53,24 @@ TEST(TextureBudget, RefusesByTheHeaderBeforeDecoding) {
         const char* name;
         std::vector<uint8_t> bytes;
         uint64_t maxPixels;
-        bool fits;
+        bool overBudget;
     };
     const Case cases[] = {
-        {"BMP bomb", rleBomb(16384, 16384), SNAPSHOT_TEXTURE_PIXELS, false},
-        {"BMP at the budget", rleBomb(64, 64), 64 * 64, true},
-        {"BMP one row past", rleBomb(64, 65), 64 * 64, false},
-        {"PNG within", pngOf(32, 16), 512, true},
-        {"PNG past", pngOf(32, 16), 511, false},
-        {"not an image", {'h', 'e', 'l', 'l', 'o'}, 1, true},
+        {"BMP bomb", rleBomb(16384, 16384), SNAPSHOT_TEXTURE_PIXELS, true},
+        {"BMP at the budget", rleBomb(64, 64), 64 * 64, false},
+        {"BMP one row past", rleBomb(64, 65), 64 * 64, true},
+        {"PNG within", pngOf(32, 16), 512, false},
+        {"PNG past", pngOf(32, 16), 511, true},
     };
     for (const Case& c : cases) {
+        TextureImage image;
         std::string error;
-        EXPECT_EQ(texturePixelsFit(c.bytes, c.maxPixels, error), c.fits) << c.name;
-        EXPECT_EQ(error.empty(), c.fits) << c.name << ": " << error;
+        const bool decoded = decodeTexture(c.bytes, image, error, c.maxPixels);
+        EXPECT_EQ(decoded, !c.overBudget) << c.name << ": " << error;
+        EXPECT_EQ(error.find("pixel budget") != std::string::npos, c.overBudget) << c.name << ": " << error;
+        EXPECT_TRUE(c.overBudget ? image.rgb.empty() : image.rgb.size() == size_t(image.width) * size_t(image.height) * 3)
+            << c.name;
     }
-    std::string error;
-    texturePixelsFit(rleBomb(16384, 16384), 1000, error);
-    EXPECT_EQ(error, "16384 x 16384 pixels are more than the 1000 left of the model's texture budget");
 }
 
 Model modelWithFaces(const std::vector<int32_t>& faceCounts) {
@@ -197,8 +199,8 @@ TEST(Thumbnail, BesideATextureBombIsDrawnUntexturedAndWrittenWhole) {
     }
     // The first line only: the leak checker of the sanitizer build reports after it.
     EXPECT_EQ(errors.substr(0, errors.find('\n') + 1),
-              "3ds-snapshot: warning: texture bomb.bmp of material bomb in .: 16384 x 16384 pixels are more than the "
-              "16777216 left of the model's texture budget; drawn untextured\n");
+              "3ds-snapshot: warning: texture bomb.bmp of material bomb in .: image of 16384x16384 pixels is over the "
+              "pixel budget; drawn untextured\n");
     RgbImage picture;
     std::string error;
     ASSERT_TRUE(readPng(dir.file("out.png"), picture, error)) << error;

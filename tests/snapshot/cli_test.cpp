@@ -1,14 +1,20 @@
-// The 3ds-snapshot command line: each form's picture size, exit status and messages.
+// The 3ds-snapshot command line: each form's picture size, exit status and messages, one
+// line for each wrong command line; batches that skip a bad file.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "chunk_writer.h"
 #include "png_image.h"
+#include "png_rgba_image.h"
 #include "test_dir.h"
+#include "v3ds_version.h"
 
 namespace {
 
@@ -19,6 +25,7 @@ struct CliCase {
     int width;   // 0: no picture is written
     int height;
     const char* stderrHas;  // empty: anything
+    const char* stdoutHas = "";
 };
 
 void PrintTo(const CliCase& c, std::ostream* os) { *os << c.args; }
@@ -60,11 +67,9 @@ std::string readFile(const std::string& path) {
     return text;
 }
 
-class Cli : public testing::TestWithParam<CliCase> {};
-
-TEST_P(Cli, StatusPictureAndMessage) {
-    const CliCase& c = GetParam();
-    TestDir dir;
+// tri.3ds (a triangle), empty.3ds (no object), text.3ds (not a 3DS file), -dash.3ds (a
+// triangle whose name looks like an option) and sub/ (a folder).
+void writeFixtures(const TestDir& dir) {
     SceneObject triangle;
     triangle.name = "tri";
     triangle.positions = {0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -72,17 +77,38 @@ TEST_P(Cli, StatusPictureAndMessage) {
     Scene scene;
     scene.objects.push_back(triangle);
     ASSERT_TRUE(dir.write("tri.3ds", writeScene(scene)));
+    ASSERT_TRUE(dir.write("-dash.3ds", writeScene(scene)));
     ASSERT_TRUE(dir.write("empty.3ds", writeScene(Scene())));
     ASSERT_TRUE(dir.write("text.3ds", {'h', 'e', 'l', 'l', 'o'}));
+    ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
+}
 
-    const std::string args = expand(c.args, dir);
+// Runs 3ds-snapshot with `args` in the fixture folder; its output lands in dir/stdout and
+// dir/stderr. Returns the exit status, -1 when it did not exit.
+int runSnapshot(const TestDir& dir, const std::string& args) {
     const std::string command = "cd " + dir.path() + " && env -u DISPLAY " SNAPSHOT_EXE " " + args +
                                 " >" + dir.file("stdout") + " 2>" + dir.file("stderr");
     const int raw = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(raw)) << command;
-    EXPECT_EQ(WEXITSTATUS(raw), c.status) << command;
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+class Cli : public testing::TestWithParam<CliCase> {};
+
+TEST_P(Cli, StatusPictureAndMessage) {
+    const CliCase& c = GetParam();
+    TestDir dir;
+    writeFixtures(dir);
+
+    const std::string args = expand(c.args, dir);
+    EXPECT_EQ(runSnapshot(dir, args), c.status) << args;
     const std::string errors = readFile(dir.file("stderr"));
     EXPECT_NE(errors.find(c.stderrHas), std::string::npos) << errors;
+    EXPECT_NE(readFile(dir.file("stdout")).find(c.stdoutHas), std::string::npos) << readFile(dir.file("stdout"));
+    if (c.status == 2) {
+        // One line that names the problem and points to the help.
+        EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
+        EXPECT_NE(errors.find("--help')"), std::string::npos) << errors;
+    }
 
     RgbImage picture;
     std::string error;
@@ -100,18 +126,81 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"thumbnail", "-s 48 INtri.3ds OUT", 0, 48, 48, ""},
         CliCase{"model_default_size", "model INtri.3ds OUT", 0, 512, 512, ""},
         CliCase{"model_size_and_yaw", "model INtri.3ds OUT --size 80x40 --yaw -30.5", 0, 80, 40, ""},
+        CliCase{"options_first", "model --size 30x20 --background '#102030' INtri.3ds OUT", 0, 30, 20, ""},
+        CliCase{"thumbnail_background", "-s 40 --background white INtri.3ds OUT", 0, 40, 40, ""},
+        CliCase{"double_dash_ends_options", "-s 32 -- -dash.3ds OUT", 0, 32, 32, ""},
         CliCase{"scene_without_models", "scene --frame 3 OUT", 0, 700, 500, "bed29.3ds"},
-        CliCase{"model_missing", "model INnone.3ds OUT", 1, 0, 0, "none.3ds"},
-        CliCase{"model_not_3ds", "-s 32 INtext.3ds OUT", 1, 0, 0, "text.3ds"},
+        CliCase{"help", "--help", 0, 0, 0, "", "usage: 3ds-snapshot scene --frame N OUT.png"},
+        CliCase{"help_scene", "scene --help", 0, 0, 0, "", "exactly as the viewer draws it"},
+        CliCase{"help_model", "model --help", 0, 0, 0, "", "--background COLOR"},
+        CliCase{"help_thumbnail", "-s --help", 0, 0, 0, "", "usage: 3ds-snapshot -s SIZE [OPTIONS] INPUT OUTPUT"},
+        CliCase{"version", "--version", 0, 0, 0, "", "3ds-snapshot " V3DS_VERSION "\n"},
+        CliCase{"model_missing", "model INnone.3ds OUT", 1, 0, 0, "none.3ds: No such file or directory"},
+        CliCase{"model_is_a_directory", "-s 32 INsub OUT", 1, 0, 0, "sub: is a directory"},
+        CliCase{"model_not_3ds", "-s 32 INtext.3ds OUT", 1, 0, 0, "text.3ds: not a 3DS file"},
         CliCase{"model_without_vertices", "-s 32 INempty.3ds OUT", 1, 0, 0, "no vertex"},
         CliCase{"unwritable_output", "-s 32 INtri.3ds INnodir/out.png", 1, 0, 0, "cannot write"},
-        CliCase{"thumbnail_size_zero", "-s 0 INtri.3ds OUT", 2, 0, 0, "usage"},
-        CliCase{"size_without_height", "model INtri.3ds OUT --size 80", 2, 0, 0, "usage"},
-        CliCase{"size_too_large", "model INtri.3ds OUT --size 9000x10", 2, 0, 0, "usage"},
-        CliCase{"yaw_not_a_number", "model INtri.3ds OUT --yaw left", 2, 0, 0, "usage"},
-        CliCase{"scene_without_frame", "scene OUT", 2, 0, 0, "usage"},
-        CliCase{"scene_negative_frame", "scene --frame -1 OUT", 2, 0, 0, "usage"},
-        CliCase{"unknown_command", "draw OUT", 2, 0, 0, "usage"}),
+        CliCase{"thumbnail_size_zero", "-s 0 INtri.3ds OUT", 2, 0, 0, "-s: '0' is not a size from 1 to 8192"},
+        CliCase{"thumbnail_size_text", "-s abc INtri.3ds OUT", 2, 0, 0, "-s: 'abc' is not a size"},
+        CliCase{"size_without_height", "model INtri.3ds OUT --size 80", 2, 0, 0, "--size: '80' is not WIDTHxHEIGHT"},
+        CliCase{"size_too_large", "model INtri.3ds OUT --size 9000x10", 2, 0, 0, "--size: '9000x10' is not"},
+        CliCase{"yaw_not_a_number", "model INtri.3ds OUT --yaw left", 2, 0, 0,
+                "3ds-snapshot: --yaw: 'left' is not a number (see '3ds-snapshot model --help')"},
+        CliCase{"yaw_without_value", "model INtri.3ds OUT --yaw", 2, 0, 0, "--yaw needs a value"},
+        CliCase{"background_unknown", "-s 32 --background mauve INtri.3ds OUT", 2, 0, 0,
+                "--background: 'mauve' is not a colour name or #rrggbb"},
+        CliCase{"unknown_option", "model --fast INtri.3ds OUT", 2, 0, 0, "unknown option '--fast'"},
+        CliCase{"dash_name_without_double_dash", "-s 32 -dash.3ds OUT", 2, 0, 0, "unknown option '-dash.3ds'"},
+        CliCase{"output_missing", "model INtri.3ds", 2, 0, 0, "model needs an OUTPUT after"},
+        CliCase{"thumbnail_output_missing", "-s 32 INtri.3ds", 2, 0, 0, "-s needs an OUTPUT after"},
+        CliCase{"too_many_files", "-s 32 INtri.3ds OUT INempty.3ds", 2, 0, 0, "for more files use --out-dir DIR"},
+        CliCase{"jobs_without_out_dir", "-s 32 -j 2 INtri.3ds OUT", 2, 0, 0, "-j works with --out-dir"},
+        CliCase{"jobs_zero", "-s 32 -j 0 --out-dir INpics INtri.3ds", 2, 0, 0, "-j: '0' is not a job count"},
+        CliCase{"out_dir_without_files", "-s 32 --out-dir INpics", 2, 0, 0, "-s --out-dir needs at least one FILE"},
+        CliCase{"scene_without_frame", "scene OUT", 2, 0, 0, "scene needs --frame N"},
+        CliCase{"scene_negative_frame", "scene --frame -1 OUT", 2, 0, 0,
+                "--frame: '-1' is not a whole number from 0 to 100000000"},
+        CliCase{"scene_with_yaw", "scene --frame 0 --yaw 3 OUT", 2, 0, 0, "--yaw is not an option of scene"},
+        CliCase{"no_command", "", 2, 0, 0, "no command given (see '3ds-snapshot --help')"},
+        CliCase{"unknown_command", "draw OUT", 2, 0, 0, "unknown command 'draw'"}),
     [](const testing::TestParamInfo<CliCase>& p) { return std::string(p.param.name); });
+
+class Batch : public testing::TestWithParam<int> {};
+
+// One process draws every file; the bad ones are reported and skipped, the good ones come
+// out as they would alone, and the exit status tells that something failed.
+TEST_P(Batch, ReportsAndSkipsTheBadFiles) {
+    TestDir dir;
+    writeFixtures(dir);
+    const std::string jobs = std::to_string(GetParam());
+    ASSERT_EQ(runSnapshot(dir, "-s 48 tri.3ds single.png"), 0);
+    EXPECT_EQ(runSnapshot(dir, "-s 48 -j " + jobs + " --out-dir pics text.3ds tri.3ds none.3ds sub -- -dash.3ds"), 1);
+    const std::string errors = readFile(dir.file("stderr"));
+    for (const char* line : {"3ds-snapshot: text.3ds: not a 3DS file\n",
+                             "3ds-snapshot: cannot open none.3ds: No such file or directory\n",
+                             "3ds-snapshot: sub: is a directory\n", "3ds-snapshot: 3 of 5 files failed\n"}) {
+        EXPECT_NE(errors.find(line), std::string::npos) << errors;
+    }
+    EXPECT_EQ(errors.find('\r'), std::string::npos) << "no progress line when standard error is a file";
+    RgbaImage single;
+    RgbaImage batch;
+    std::string error;
+    ASSERT_TRUE(readRgbaPng(dir.file("single.png"), single, error)) << error;
+    for (const char* name : {"pics/tri.png", "pics/-dash.png"}) {
+        ASSERT_TRUE(readRgbaPng(dir.file(name), batch, error)) << name << ": " << error;
+        EXPECT_EQ(batch.width, 48);
+        EXPECT_TRUE(batch.rgba == single.rgba) << name;
+    }
+    EXPECT_FALSE(std::ifstream(dir.file("pics/text.png")).good());
+    // The same file name from two folders gives two pictures.
+    ASSERT_EQ(mkdir(dir.file("other").c_str(), 0755), 0);
+    ASSERT_EQ(std::rename(dir.file("-dash.3ds").c_str(), dir.file("other/tri.3DS").c_str()), 0);
+    EXPECT_EQ(runSnapshot(dir, "-s 16 -j " + jobs + " --out-dir again tri.3ds other/tri.3DS"), 0);
+    EXPECT_TRUE(readRgbaPng(dir.file("again/tri.png"), batch, error)) << error;
+    EXPECT_TRUE(readRgbaPng(dir.file("again/tri-2.png"), batch, error)) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, Batch, testing::Values(1, 3),
+                         [](const testing::TestParamInfo<int>& p) { return "j" + std::to_string(p.param); });
 
 }  // namespace

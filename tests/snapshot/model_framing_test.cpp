@@ -40,9 +40,10 @@ struct Box {
 
 void PrintTo(const Box& b, std::ostream* os) { *os << b.name; }
 
-// One object whose vertices are the box's eight corners.
+// One object whose vertices are the box's eight corners, each named by a face.
 struct BoxModel {
     std::vector<Vec3> corners;
+    std::vector<Triangle> faces = {{{0, 1, 2}}, {{3, 4, 5}}, {{6, 7, 0}}};
     Model model;
     explicit BoxModel(const Box& b) {
         for (int i = 0; i < 8; ++i) {
@@ -52,6 +53,8 @@ struct BoxModel {
         MeshObject object{};
         object.vertexCount = 8;
         object.positions = corners.data();
+        object.faceCount = 3;
+        object.faces = faces.data();
         model.objects.push_back(object);
         model.objectCount = 1;
     }
@@ -100,12 +103,39 @@ TEST(FrameModel, NothingToFrameWithoutVertices) {
     EXPECT_FALSE(frameModel(model, 1.0).hasGeometry);
 }
 
+// A file keeps points far away that no face names (2e35 in a real one): the framing
+// follows the faces, so the cube fills the picture as it would alone.
+TEST(FrameModel, StrayVerticesDoNotShrinkTheModel) {
+    BoxModel alone(Box{"cube", {-1, -1, -1}, {1, 1, 1}});
+    BoxModel stray(Box{"cube", {-1, -1, -1}, {1, 1, 1}});
+    stray.corners.push_back(Vec3{2e35f, -2e35f, 2e35f});
+    stray.model.objects[0].positions = stray.corners.data();
+    stray.model.objects[0].vertexCount = 9;
+    const ModelFraming a = frameModel(alone.model, 1.0);
+    const ModelFraming b = frameModel(stray.model, 1.0);
+    ASSERT_TRUE(b.hasGeometry);
+    EXPECT_DOUBLE_EQ(b.radius, a.radius);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_DOUBLE_EQ(b.center[i], a.center[i]);
+        EXPECT_DOUBLE_EQ(b.eye[i], a.eye[i]);
+    }
+}
+
+TEST(FrameModel, NoFaceNothingToFrame) {
+    BoxModel m(Box{"cube", {-1, -1, -1}, {1, 1, 1}});
+    m.model.objects[0].faceCount = 0;
+    EXPECT_FALSE(frameModel(m.model, 1.0).hasGeometry);
+}
+
 TEST(FrameModel, SinglePointGetsAUsableCamera) {
     std::vector<Vec3> point = {{3, 4, 5}};
+    std::vector<Triangle> face = {{{0, 0, 0}}};
     Model model;
     MeshObject object{};
     object.vertexCount = 1;
     object.positions = point.data();
+    object.faceCount = 1;
+    object.faces = face.data();
     model.objects.push_back(object);
     model.objectCount = 1;
     const ModelFraming f = frameModel(model, 1.0);

@@ -1,8 +1,10 @@
 #include "summary.h"
 
+#include <cstring>
 #include <string>
 
 #include "quoted_text.h"
+#include "texture_lookup.h"
 
 namespace {
 
@@ -10,12 +12,19 @@ std::string counted(long long n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-// The viewer opens a bitmap by its name as it stands, relative to the working directory.
-bool bitmapExists(const Material& m) {
-    FILE* f = std::fopen(m.bitmapFile, "rb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
+// Where the texture layer finds the bitmap for the model at `path` (see texture_lookup.h):
+// "(found)" for the file named exactly, beside the model; the path relative to the model's
+// folder when found elsewhere or in another form; every place tried otherwise.
+std::string bitmapPlace(const char* path, const Material& m, bool& found) {
+    const std::string name(m.bitmapFile, strnlen(m.bitmapFile, sizeof m.bitmapFile));
+    const TextureLookup lookup = findTexture(path, name);
+    found = !lookup.path.empty();
+    if (found) {
+        return lookup.relative == name ? " (found)" : " (found as " + lookup.relative + ")";
+    }
+    std::string tried;
+    for (const std::string& place : lookup.tried) tried += (tried.empty() ? "" : ", ") + place;
+    return " (not found; tried " + (tried.empty() ? std::string("nothing: the name ends in a folder") : tried) + ")";
 }
 
 std::string materialOf(const Model& model, const MeshObject& o) {
@@ -76,10 +85,11 @@ void printSummary(const char* path, const Model& model, const ImportOutcome& out
         const Material& m = model.materials[i];
         std::string bitmap = "no bitmap";
         if (m.bitmapFile[0] != '\0') {
-            bool exists = bitmapExists(m);
+            bool exists = false;
+            const std::string place = bitmapPlace(path, m, exists);
             ++bitmaps;
             found += exists;
-            bitmap = "bitmap " + quotedText(m.bitmapFile, sizeof m.bitmapFile) + (exists ? " (found)" : " (not found)");
+            bitmap = "bitmap " + quotedText(m.bitmapFile, sizeof m.bitmapFile) + place;
         }
         std::fprintf(out, "  [%zu] %s: colour %u %u %u, %s\n", i, quotedText(m.name, sizeof m.name).c_str(),
                      m.color[0], m.color[1], m.color[2], bitmap.c_str());

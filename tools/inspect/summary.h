@@ -1,5 +1,6 @@
-// A short human-readable account of an imported model: objects, materials and whether their
-// bitmaps are there, totals, and what the import changed to make the model safe to draw.
+// A short human-readable account of an imported model: objects, materials and where their
+// bitmaps are found (the texture layer's lookup from the model's folder), totals, and what
+// the import changed to make the model safe to draw.
 #pragma once
 
 #include <cstdio>

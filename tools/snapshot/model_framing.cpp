@@ -1,5 +1,7 @@
 #include "model_framing.h"
 
+#include "model_bounds.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,32 +15,15 @@ double radians(double degrees) { return degrees * PI / 180.0; }
 
 ModelFraming frameModel(const Model& model, double aspect) {
     ModelFraming f;
-    double low[3] = {0, 0, 0};
-    double high[3] = {0, 0, 0};
-    for (const MeshObject& object : model.objects) {
-        for (int32_t i = 0; i < object.vertexCount && object.positions != nullptr; ++i) {
-            const Vec3& p = object.positions[i];
-            const double v[3] = {p.x, p.y, p.z};
-            // A file can hold non-finite coordinates; they cannot be framed.
-            if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2])) {
-                continue;
-            }
-            for (int a = 0; a < 3; ++a) {
-                low[a] = f.hasGeometry ? std::min(low[a], v[a]) : v[a];
-                high[a] = f.hasGeometry ? std::max(high[a], v[a]) : v[a];
-            }
-            f.hasGeometry = true;
-        }
-    }
-    if (!f.hasGeometry) {
+    const ModelBounds bounds = usedVertexBounds(model);
+    if (bounds.empty) {
         return f;
     }
-    double squared = 0;
+    f.hasGeometry = true;
     for (int a = 0; a < 3; ++a) {
-        f.center[a] = (low[a] + high[a]) / 2;
-        squared += (high[a] - low[a]) * (high[a] - low[a]);
+        f.center[a] = bounds.center[a];
     }
-    f.radius = std::sqrt(squared) / 2;
+    f.radius = bounds.radius;
     if (!(f.radius > 0)) {
         f.radius = 1.0;  // a single point
     }

@@ -1,13 +1,14 @@
 // The camera of a single-model picture: a fixed three-quarter view from the front right and
-// above, at the distance where the model's bounding sphere just fits the picture. No GL.
+// above, at the distance where the sphere around the vertices that faces use just fits the
+// picture (usedVertexBounds: stray points far away do not shrink the model to a dot). No GL.
 #pragma once
 
 #include "import3ds/model.h"
 
 struct ModelFraming {
-    bool hasGeometry = false;  // false: no object has a vertex, nothing to frame
-    double center[3] = {0, 0, 0};  // of the bounding box, in model units (y up)
-    double radius = 0;             // half the box's diagonal
+    bool hasGeometry = false;  // false: no face names a finite vertex, nothing to frame
+    double center[3] = {0, 0, 0};  // of the box around those vertices, in model units (y up)
+    double radius = 0;             // largest distance from center to one of them
     double eye[3] = {0, 0, 0};
     double fieldOfView = 0;        // vertical, degrees
     double nearPlane = 0;
@@ -20,5 +21,5 @@ const double FRAMING_AZIMUTH = 35.0;
 const double FRAMING_ELEVATION = 25.0;
 const double FRAMING_FIELD_OF_VIEW = 30.0;
 
-// Frames every vertex of the model for a picture of the given aspect (width / height).
+// Frames the vertices faces use for a picture of the given aspect (width / height).
 ModelFraming frameModel(const Model& model, double aspect);

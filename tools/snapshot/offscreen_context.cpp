@@ -1,6 +1,7 @@
 #include "offscreen_context.h"
 
 #include <cmath>
+#include <cstring>
 
 #include <GL/osmesa.h>
 #include <GL/gl.h>
@@ -79,6 +80,20 @@ RgbImage OffscreenContext::readImage() const {
             dest[x * 3 + 1] = source[x * 4 + 1];
             dest[x * 3 + 2] = source[x * 4 + 2];
         }
+    }
+    return image;
+}
+
+RgbaImage OffscreenContext::readRgbaImage() const {
+    glFinish();
+    RgbaImage image;
+    image.width = width_;
+    image.height = height_;
+    const size_t rowBytes = static_cast<size_t>(width_) * 4;
+    image.rgba.resize(rowBytes * static_cast<size_t>(height_));
+    for (int y = 0; y < height_; ++y) {
+        std::memcpy(image.rgba.data() + static_cast<size_t>(y) * rowBytes,
+                    buffer_.data() + static_cast<size_t>(height_ - 1 - y) * rowBytes, rowBytes);
     }
     return image;
 }

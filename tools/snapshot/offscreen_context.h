@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "png_image.h"
+#include "png_rgba_image.h"
 
 class OffscreenContext {
 public:
@@ -22,6 +23,8 @@ public:
 
     // Finishes drawing and returns the colour buffer, top row first.
     RgbImage readImage() const;
+    // The same with the alpha channel.
+    RgbaImage readRgbaImage() const;
 
     int width() const { return width_; }
     int height() const { return height_; }

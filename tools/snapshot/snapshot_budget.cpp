@@ -1,10 +1,7 @@
 #include "snapshot_budget.h"
 
-#include <climits>
 #include <cstring>
 
-#include "bitmap_loader.h"
-#include "stb_image.h"
 
 MemoryLimitOption& snapshotMemoryOption() {
     static MemoryLimitOption option;
@@ -29,30 +26,6 @@ bool takeMemoryLimitOption(int& argc, char** argv, std::string& error) {
     argc = kept;
     argv[argc] = nullptr;
     return true;
-}
-
-uint64_t textureFileCap(uint64_t maxPixels) {
-    // 4 bytes a pixel (32-bit BMP, the largest uncompressed form) and 1 MiB of headers.
-    const uint64_t headroom = uint64_t{1} << 20;
-    return maxPixels > (UINT64_MAX - headroom) / 4 ? UINT64_MAX : 4 * maxPixels + headroom;
-}
-
-bool texturePixelsFit(const std::vector<uint8_t>& bytes, uint64_t maxPixels, std::string& error) {
-    int32_t width = 0;
-    int32_t height = 0;
-    bool known = bitmapDimensions(bytes.data(), bytes.size(), width, height);
-    if (!known && bytes.size() <= static_cast<size_t>(INT_MAX)) {
-        int w = 0, h = 0, channels = 0;
-        known = stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels) != 0;
-        width = w;
-        height = h;
-    }
-    if (!known || width <= 0 || height <= 0) return true;
-    const uint64_t pixels = uint64_t(uint32_t(width)) * uint64_t(uint32_t(height));
-    if (pixels <= maxPixels) return true;
-    error = std::to_string(width) + " x " + std::to_string(height) + " pixels are more than the " +
-            std::to_string(maxPixels) + " left of the model's texture budget";
-    return false;
 }
 
 int64_t thinForPicture(Model& model, int64_t maxFaces) {

@@ -28,15 +28,6 @@ MemoryLimitOption& snapshotMemoryOption();
 // the reason in `error`, when its value is not a byte count.
 bool takeMemoryLimitOption(int& argc, char** argv, std::string& error);
 
-// Texture files above this many bytes cannot hold an image of `maxPixels` pixels in any
-// format that the decoders read, so they are refused before they are read.
-uint64_t textureFileCap(uint64_t maxPixels);
-
-// True when the encoded texture's header gives at most `maxPixels` pixels; otherwise
-// false with the reason in `error`. Bytes that no decoder recognises pass: decoding will
-// refuse them.
-bool texturePixelsFit(const std::vector<uint8_t>& bytes, uint64_t maxPixels, std::string& error);
-
 // Makes the model cheap to draw without changing what a picture shows: objects with
 // neither vertices nor faces are dropped (their arrays released), and when more than
 // `maxFaces` faces remain, every object keeps every k-th face from its first, k being the

@@ -9,6 +9,7 @@
 #include "model_loading.h"
 #include "model_framing.h"
 #include "import3ds/model_importer.h"
+#include "picture_look.h"
 #include "snapshot_budget.h"
 #include "texture_files.h"
 
@@ -34,10 +35,13 @@ void uploadSnapshotTextures(Model& model, const std::string& directory) {
         if (material.bitmapFile[0] == '\0') {
             continue;
         }
-        const std::string path = findTextureFile(directory, material.bitmapFile);
+        const TextureLookup lookup = findTextureFrom(directory, material.bitmapFile);
         TextureImage image;
-        std::string error = "no such file";
-        if (!path.empty() && loadTextureFile(path, image, error, pixelsLeft)) {
+        std::string error = "not found beside the model or in its texture folders";
+        // A budget of 0 would mean none to the decoder: a spent budget refuses here.
+        if (!lookup.path.empty() && pixelsLeft == 0) {
+            error = "the model's texture budget is spent";
+        } else if (!lookup.path.empty() && loadTextureFile(lookup.path, image, error, pixelsLeft)) {
             pixelsLeft -= uint64_t(image.width) * uint64_t(image.height);
             // The same texture object the viewer makes from a loaded bitmap.
             uploadTextureImage(model.textureIds, i, image.width, image.height, image.rgb.data());
@@ -75,6 +79,15 @@ bool loadSnapshotModel(Model& model, const std::string& path, std::string& error
     return true;
 }
 
+void releaseSnapshotTextures(Model& model) {
+    for (uint32_t& id : model.textureIds) {
+        if (id != 0) {
+            glDeleteTextures(1, &id);
+            id = 0;
+        }
+    }
+}
+
 void drawSceneFrame(uint64_t frame) {
     resizeView(SCENE_WIDTH, SCENE_HEIGHT);
     // Frame N sees the state that frame N - 1 leaves (modelview, current texture coordinate
@@ -88,26 +101,35 @@ void drawSceneFrame(uint64_t frame) {
     drawFrameContents();
 }
 
-bool drawModelPicture(const Model& model, int width, int height, double yaw) {
-    const double aspect = double(width) / double(height);
-    const ModelFraming f = frameModel(model, aspect);
-    if (!f.hasGeometry) {
-        return false;
-    }
+void placeModelCamera(const ModelFraming& f, int width, int height, double yaw) {
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(f.fieldOfView, aspect, f.nearPlane, f.farPlane);
+    gluPerspective(f.fieldOfView, double(width) / double(height), f.nearPlane, f.farPlane);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    // Under the identity, as on the viewer's first frame: the lights stand beside the eye,
-    // so every model is lit from the front whatever its size.
-    applyLighting();
+    // The lights are set under the identity, so they stand beside the eye whatever the
+    // model's size.
+    applyNeutralLighting();
     gluLookAt(f.eye[0], f.eye[1], f.eye[2], f.center[0], f.center[1], f.center[2], 0.0, 1.0, 0.0);
     glTranslated(f.center[0], f.center[1], f.center[2]);
     glRotated(yaw, 0.0, 1.0, 0.0);
     glTranslated(-f.center[0], -f.center[1], -f.center[2]);
+}
+
+bool drawModelPicture(const Model& model, int width, int height, double yaw, const Background& background) {
+    const ModelFraming f = frameModel(model, double(width) / double(height));
+    if (!f.hasGeometry) {
+        return false;
+    }
+    // The attributes a fresh context starts with, so that a picture drawn after another in
+    // one context (batches) equals one drawn alone: a textured object without texture
+    // coordinates takes the current one.
+    glTexCoord4f(0.0f, 0.0f, 0.0f, 1.0f);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glNormal3f(0.0f, 0.0f, 1.0f);
+    clearToBackground(background);
+    placeModelCamera(f, width, height, yaw);
     renderModel(model);
     return true;
 }

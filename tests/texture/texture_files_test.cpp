@@ -1,11 +1,12 @@
-// Texture lookup (exact name, then a case-insensitive match) and decoding of every texture
-// format, with the rows delivered bottom first.
+// Decoding of every texture format, with the rows delivered bottom first and the pixel
+// budget honoured, and the single-folder lookup (exact name, then a case-insensitive match).
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "bmp_writer.h"
+#include "sgi_writer.h"
 #include "stb_image_write.h"
 #include "test_dir.h"
 #include "texture_files.h"
@@ -90,6 +91,16 @@ std::vector<uint8_t> encode(const std::string& format) {
     if (format == "bmp") {
         return encodeBmp24(SIDE, SIDE, flipRows(rgb));  // BMP rows are given bottom first
     }
+    if (format == "sgi") {
+        SgiPicture p;
+        p.width = SIDE;
+        p.height = SIDE;
+        p.channels = 3;
+        p.rle = true;
+        const std::vector<uint8_t> bottomFirst = flipRows(rgb);
+        p.values.assign(bottomFirst.begin(), bottomFirst.end());
+        return writeSgi(p);
+    }
     if (format == "png") {
         stbi_write_png_to_func(appendToVector, &out, SIDE, SIDE, 3, rgb.data(), SIDE * 3);
     } else if (format == "tga") {
@@ -123,8 +134,31 @@ TEST_P(DecodeFormat, DeliversTheBottomRowFirst) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, DecodeFormat, testing::Values("bmp", "png", "tga", "jpg", "gif"),
+// The header's size decides: one pixel short of the image is refused before decoding.
+TEST_P(DecodeFormat, HonoursThePixelBudget) {
+    const std::vector<uint8_t> bytes = encode(GetParam());
+    TextureImage image;
+    std::string error;
+    EXPECT_FALSE(decodeTexture(bytes, image, error, SIDE * SIDE - 1));
+    EXPECT_NE(error.find("budget"), std::string::npos) << error;
+    EXPECT_TRUE(decodeTexture(bytes, image, error, SIDE * SIDE)) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, DecodeFormat, testing::Values("bmp", "sgi", "png", "tga", "jpg", "gif"),
                          [](const testing::TestParamInfo<const char*>& p) { return std::string(p.param); });
+
+// Textures are RGB: alpha is dropped and the colour kept, never composed over black.
+TEST(DecodeTexture, PngAlphaIsDroppedNotComposed) {
+    const std::vector<uint8_t> rgba = {200, 10, 20, 0, 30, 40, 250, 128, 1, 2, 3, 255, 90, 90, 90, 255};
+    std::vector<uint8_t> png;
+    stbi_write_png_to_func(appendToVector, &png, 2, 2, 4, rgba.data(), 8);
+    TextureImage image;
+    std::string error;
+    ASSERT_TRUE(decodeTexture(png, image, error)) << error;
+    // Bottom row first: the picture's second row, then its first.
+    const std::vector<uint8_t> expected = {1, 2, 3, 90, 90, 90, 200, 10, 20, 30, 40, 250};
+    EXPECT_EQ(image.rgb, expected);
+}
 
 TEST(DecodeTexture, RefusesBytesOfNoKnownFormat) {
     const std::vector<uint8_t> png = encode("png");

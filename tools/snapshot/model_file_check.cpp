@@ -1,0 +1,27 @@
+#include "model_file_check.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+std::string modelFileProblem(const std::string& path) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) {
+        return "cannot open " + path + ": " + std::strerror(errno);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return path + ": is a directory";
+    }
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return "cannot open " + path + ": " + std::strerror(errno);
+    }
+    unsigned char id[2] = {0, 0};
+    const size_t got = std::fread(id, 1, 2, file);
+    std::fclose(file);
+    if (got != 2 || id[0] != 0x4D || id[1] != 0x4D) {
+        return path + ": not a 3DS file";
+    }
+    return std::string();
+}

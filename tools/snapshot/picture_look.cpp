@@ -1,0 +1,105 @@
+#include "picture_look.h"
+
+#include <GL/gl.h>
+
+namespace {
+
+// Directions towards the lights in eye space (w = 0: directional). With these, a face
+// turned to the camera gets 0.2 + 0.61 + 0.16, just under all of its colour: no channel
+// saturates before another, so hues hold.
+const GLfloat KEY_DIRECTION[4] = {0.35f, 0.45f, 1.0f, 0.0f};
+const GLfloat FILL_DIRECTION[4] = {-0.6f, -0.25f, 0.55f, 0.0f};
+const GLfloat KEY_DIFFUSE[4] = {0.7f, 0.7f, 0.7f, 1.0f};
+const GLfloat FILL_DIFFUSE[4] = {0.25f, 0.25f, 0.25f, 1.0f};
+const GLfloat SPECULAR[4] = {0.12f, 0.12f, 0.12f, 1.0f};
+const GLfloat AMBIENT[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+const GLfloat NONE[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+const GLint SHININESS = 24;
+
+struct NamedColour {
+    const char* name;
+    unsigned rgb;
+};
+
+const NamedColour NAMES[] = {
+    {"black", 0x000000}, {"white", 0xFFFFFF}, {"grey", 0x808080}, {"gray", 0x808080},
+    {"red", 0xFF0000},   {"green", 0x00FF00}, {"blue", 0x0000FF}, {"yellow", 0xFFFF00},
+    {"cyan", 0x00FFFF},  {"magenta", 0xFF00FF},
+};
+
+std::string lower(std::string s) {
+    for (char& c : s) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return s;
+}
+
+bool parseHex(const std::string& text, unsigned& rgb) {
+    if (text.size() != 7 || text[0] != '#') {
+        return false;
+    }
+    rgb = 0;
+    for (size_t i = 1; i < 7; ++i) {
+        const char c = text[i];
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0) {
+            return false;
+        }
+        rgb = rgb << 4 | static_cast<unsigned>(digit);
+    }
+    return true;
+}
+
+void setLight(GLenum light, const GLfloat* direction, const GLfloat* diffuse) {
+    glLightfv(light, GL_AMBIENT, NONE);
+    glLightfv(light, GL_DIFFUSE, diffuse);
+    glLightfv(light, GL_SPECULAR, SPECULAR);
+    glLightfv(light, GL_POSITION, direction);
+    glEnable(light);
+}
+
+}  // namespace
+
+bool parseBackground(const std::string& text, Background& background) {
+    const std::string t = lower(text);
+    if (t == "transparent" || t == "none") {
+        background = Background();
+        return true;
+    }
+    unsigned rgb = 0;
+    bool known = parseHex(t, rgb);
+    for (const NamedColour& n : NAMES) {
+        if (!known && t == n.name) {
+            rgb = n.rgb;
+            known = true;
+        }
+    }
+    if (!known) {
+        return false;
+    }
+    background.transparent = false;
+    for (int i = 0; i < 3; ++i) {
+        background.rgb[i] = static_cast<float>((rgb >> (16 - 8 * i)) & 0xFF) / 255.0f;
+    }
+    return true;
+}
+
+void clearToBackground(const Background& background) {
+    glClearColor(background.rgb[0], background.rgb[1], background.rgb[2], background.transparent ? 0.0f : 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void applyNeutralLighting() {
+    glEnable(GL_LIGHTING);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, AMBIENT);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+    setLight(GL_LIGHT0, KEY_DIRECTION, KEY_DIFFUSE);
+    setLight(GL_LIGHT1, FILL_DIRECTION, FILL_DIFFUSE);
+    // Drawing's colours become both sides' ambient and diffuse, as the viewer's do the front's.
+    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+    glEnable(GL_COLOR_MATERIAL);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, SPECULAR);
+    glMateriali(GL_FRONT_AND_BACK, GL_SHININESS, SHININESS);
+}
