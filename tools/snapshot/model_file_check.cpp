@@ -17,11 +17,6 @@ std::string modelFileProblem(const std::string& path) {
     if (file == nullptr) {
         return "cannot open " + path + ": " + std::strerror(errno);
     }
-    unsigned char id[2] = {0, 0};
-    const size_t got = std::fread(id, 1, 2, file);
     std::fclose(file);
-    if (got != 2 || id[0] != 0x4D || id[1] != 0x4D) {
-        return path + ": not a 3DS file";
-    }
     return std::string();
 }

@@ -67,12 +67,7 @@ FILE* createBeside(const std::string& path, std::string& temporary) {
 
 }  // namespace
 
-bool writePng(const std::string& path, const RgbImage& image, std::string& error) {
-    if (image.width <= 0 || image.height <= 0 ||
-        image.rgb.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 3) {
-        error = "picture size does not match its pixel data";
-        return false;
-    }
+bool writeFileWhole(const std::string& path, const std::function<bool(FILE*)>& encode, std::string& error) {
     // The picture goes to a temporary file that is renamed over `path` once complete, so
     // `path` holds the whole picture or what it held before, never a part.
     std::string temporary;
@@ -81,7 +76,7 @@ bool writePng(const std::string& path, const RgbImage& image, std::string& error
         error = std::strerror(errno);
         return false;
     }
-    const bool encoded = encodeRgb(file, image);
+    const bool encoded = encode(file);
     // A file system that cannot sync (EINVAL) still gets the rename.
     const bool flushed = encoded && std::fflush(file) == 0 && (fsync(fileno(file)) == 0 || errno == EINVAL);
     const bool closed = std::fclose(file) == 0;
@@ -96,6 +91,15 @@ bool writePng(const std::string& path, const RgbImage& image, std::string& error
         return false;
     }
     return true;
+}
+
+bool writePng(const std::string& path, const RgbImage& image, std::string& error) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.rgb.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 3) {
+        error = "picture size does not match its pixel data";
+        return false;
+    }
+    return writeFileWhole(path, [&](FILE* file) { return encodeRgb(file, image); }, error);
 }
 
 bool readPng(const std::string& path, RgbImage& image, std::string& error) {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,12 @@ struct RgbImage {
 
 // Writes an opaque 8-bit RGB PNG. False, with the reason in `error`, on failure.
 bool writePng(const std::string& path, const RgbImage& image, std::string& error);
+
+// Writes a file through `encode` into a temporary file beside `path` (.NAME.XXXXXX), synced
+// and then renamed over `path`: `path` holds what it held before or the whole new file,
+// never a part. The temporary file is removed on any failure. False, with the reason in
+// `error`, when encode says false or the file cannot be made, finished or renamed.
+bool writeFileWhole(const std::string& path, const std::function<bool(FILE*)>& encode, std::string& error);
 
 // Reads any PNG as 8-bit RGB (alpha is composed over black, 16-bit channels are reduced).
 // False, with the reason in `error`, when the file is missing or not a readable PNG.

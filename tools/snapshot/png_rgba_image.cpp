@@ -5,6 +5,8 @@
 
 #include <png.h>
 
+#include "png_image.h"
+
 bool writeRgbaPng(const std::string& path, const RgbaImage& image, std::string& error) {
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
@@ -19,13 +21,18 @@ bool writeRgbaPng(const std::string& path, const RgbaImage& image, std::string& 
     png.format = PNG_FORMAT_RGBA;
     // Rendered pictures are mostly flat colour; the fast zlib setting suits them.
     png.flags = PNG_IMAGE_FLAG_FAST;
-    if (png_image_write_to_file(&png, path.c_str(), 0, image.rgba.data(), 0, nullptr) == 0) {
-        error = png.message;
-        png_image_free(&png);
-        std::remove(path.c_str());
-        return false;
-    }
-    return true;
+    std::string message;
+    const bool written = writeFileWhole(
+        path,
+        [&](FILE* file) {
+            if (png_image_write_to_stdio(&png, file, 0, image.rgba.data(), 0, nullptr) != 0) return true;
+            message = png.message;
+            png_image_free(&png);
+            return false;
+        },
+        error);
+    if (!written && !message.empty()) error = message;
+    return written;
 }
 
 bool readRgbaPng(const std::string& path, RgbaImage& image, std::string& error) {

@@ -59,8 +59,16 @@ bool loadSnapshotModel(Model& model, const std::string& path, std::string& error
     const uint64_t limit = memoryLimitFor(path.c_str(), snapshotMemoryOption());
     importer.setMemoryLimit(limit);
     const bool complete = importer.importFile(model, path.c_str());
+    if (importer.status() == ImportStatus::NotA3ds) {
+        error = "not a 3DS file";
+        return false;
+    }
+    if (importer.status() == ImportStatus::CannotOpen) {
+        error = "cannot be opened";
+        return false;
+    }
     if (!complete && model.objectCount == 0 && model.materialCount == 0) {
-        error = "cannot be opened or is not a 3DS file";
+        error = "holds nothing before its early end";
         return false;
     }
     if (importer.status() == ImportStatus::MemoryLimit) {
