@@ -53,6 +53,10 @@ public:
     // Corrections made to the last imported model so that it is safe to draw.
     const SafetyReport& safetyReport() const { return report_; }
 
+    // Keep each object's material groups and smoothing masks in MeshObject::faceGroups
+    // (import3ds/face_groups.h). Off by default; nothing else the import gives changes.
+    void setKeepFaceGroups(bool keep) { keepFaceGroups_ = keep; }
+
     // True once a read came up short: the file ended inside a chunk.
     bool endedEarly() const { return ended_; }
 
@@ -94,6 +98,11 @@ private:
     // `count` cut to the whole records of `size` bytes that the chunk still holds.
     uint32_t cutCount(const ChunkHeader& chunk, uint32_t count, uint32_t size);
     void say(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Face groups (face_groups.cpp): the rest of a FACE_MATERIAL after its name, and a
+    // SMOOTH_GROUP chunk; both consume the chunk whole.
+    void keepFaceGroup(MeshObject& object, const char (&name)[NAME_SIZE], int32_t materialIndex, ChunkHeader& chunk);
+    void readSmoothingMasks(MeshObject& object, ChunkHeader& chunk);
+    bool keepFaceGroups_ = false;
 
     FILE* file = nullptr;
     ChunkHeader* current;   // record of the chunk being read; each walker call installs its own
