@@ -106,7 +106,7 @@ public:
             Vec3 sum{0, 0, 0};
             for (int32_t i = 0; i < entries; ++i)
                 if (entries_[i].mask & entries_[j].mask) sum = add(sum, entries_[i].partial);
-            entries_[j].drawVertex = newDrawVertex(v, unitBack(sum));
+            entries_[j].drawVertex = drawVertexFor(v, unitBack(sum), j);
         }
         for (const uint32_t* g = first; g != last; ++g)
             if (masks_[*g] != 0) assign(*g, v, entries_[find(entries, masks_[*g])].drawVertex);
@@ -117,6 +117,16 @@ private:
         for (int32_t j = 0; j < entries; ++j)
             if (entries_[j].mask == mask) return j;
         return -1;
+    }
+
+    // Masks that reach the same faces sum them in the same order, so equal normals are
+    // equal to the bit; such entries share one draw vertex.
+    uint32_t drawVertexFor(int32_t v, Vec3 normal, int32_t entry) {
+        for (int32_t i = 0; i < entry; ++i) {
+            const Vec3 other = out_.normals[entries_[i].drawVertex];
+            if (other.x == normal.x && other.y == normal.y && other.z == normal.z) return entries_[i].drawVertex;
+        }
+        return newDrawVertex(v, normal);
     }
 
     uint32_t newDrawVertex(int32_t v, Vec3 normal) {
