@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-std::unique_ptr<Imported> importBytes(const std::vector<uint8_t>& bytes, const std::string& name) {
+std::unique_ptr<Imported> importBytes(const std::vector<uint8_t>& bytes, const std::string& name,
+                                      bool keepFaceGroups) {
     // A directory per process: ctest runs the tests of this binary in parallel.
     static const std::string dir = [] {
         std::string d = ::testing::TempDir() + "import_tests_" + std::to_string(getpid());
@@ -30,6 +31,7 @@ std::unique_ptr<Imported> importBytes(const std::vector<uint8_t>& bytes, const s
     {
         ModelImporter importer;
         importer.setLog(log);
+        importer.setKeepFaceGroups(keepFaceGroups);
         result->ok = importer.importFile(result->model, name.c_str());
         result->report = importer.safetyReport();
     }

@@ -23,9 +23,10 @@ struct Imported {
     ~Imported() { freeModelArrays(model); }
 };
 
-// Writes `bytes` to a temporary file named `name` and imports it. Every model it returns
-// has been checked to be safe to draw.
-std::unique_ptr<Imported> importBytes(const std::vector<uint8_t>& bytes, const std::string& name = "model.3ds");
+// Writes `bytes` to a temporary file named `name` and imports it, keeping face groups when
+// asked. Every model it returns has been checked to be safe to draw.
+std::unique_ptr<Imported> importBytes(const std::vector<uint8_t>& bytes, const std::string& name = "model.3ds",
+                                      bool keepFaceGroups = false);
 
 // A file: PRIMARY { body }.
 std::vector<uint8_t> primaryFile(const std::function<void(ChunkWriter&)>& body);
