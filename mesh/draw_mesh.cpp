@@ -66,7 +66,7 @@ public:
     void vertices(const MeshObject& object, const SmoothedCorners* smoothed) {
         if (smoothed) {
             for (uint32_t v = 0; v < smoothed->vertexCount; ++v) {
-                const int32_t source = smoothed->sourceVertex[v];
+                const int32_t source = smoothed->sourceOf(v);
                 built_.vertices[base_ + v] = {object.positions[source], smoothed->normals[v], texCoordOf(object, source)};
             }
             return;
@@ -94,7 +94,7 @@ public:
         for (uint32_t i = 0; i < count; ++i) {
             const uint32_t f = faces ? faces[i] : i;
             for (uint32_t k = 0; k < 3; ++k) {
-                const uint32_t corner = smoothed ? smoothed->cornerVertex[3 * f + k]
+                const uint32_t corner = smoothed ? smoothed->cornerOf(object, f, k)
                                                  : static_cast<uint32_t>(object.faces[f].vertex[k]);
                 built_.indices[built_.indexCount++] = base_ + corner;
             }

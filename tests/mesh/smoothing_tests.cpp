@@ -54,9 +54,9 @@ void expectCornersFollowTheDefinition(const MeshObject& o, const uint32_t* masks
     for (int32_t f = 0; f < o.faceCount; ++f) {
         for (int k = 0; k < 3; ++k) {
             const int32_t v = o.faces[f].vertex[k];
-            const uint32_t d = corners.cornerVertex[3 * static_cast<size_t>(f) + static_cast<size_t>(k)];
+            const uint32_t d = corners.cornerOf(o, static_cast<size_t>(f), static_cast<size_t>(k));
             ASSERT_LT(d, corners.vertexCount);
-            EXPECT_EQ(corners.sourceVertex[d], v);
+            EXPECT_EQ(corners.sourceOf(d), v);
             const Vec3 expected = referenceNormal(o, masks, f, v);
             EXPECT_TRUE(near(corners.normals[d], expected))
                 << "face " << f << " corner " << k << ": " << corners.normals[d].x << " " << corners.normals[d].y
@@ -145,12 +145,12 @@ TEST(SmoothingNormals, ManyDistinctMasksAroundOneVertexStayBounded) {
     const MeshObject& fan = addSpecObject(t.model, spec);
     SmoothedCorners corners;
     ASSERT_TRUE(smoothingGroupNormals(fan, spec.masks.data(), corners));
-    ASSERT_LE(corners.vertexCount, 3u * count);
+    ASSERT_LE(corners.vertexCount, static_cast<uint32_t>(fan.vertexCount + 3 * count));
     for (int f = 0; f < count; ++f)
         for (int k = 0; k < 3; ++k) {
-            const uint32_t d = corners.cornerVertex[size_t(3 * f + k)];
+            const uint32_t d = corners.cornerOf(fan, size_t(f), size_t(k));
             ASSERT_LT(d, corners.vertexCount);
-            EXPECT_EQ(corners.sourceVertex[d], fan.faces[f].vertex[k]);
+            EXPECT_EQ(corners.sourceOf(d), fan.faces[f].vertex[k]);
             EXPECT_NEAR(length(corners.normals[d]), 1.0, 1e-5);
             EXPECT_GT(corners.normals[d].z, 0.0f) << "the fan is counter-clockwise seen from +z";
         }
