@@ -4,7 +4,7 @@
 
 #include "import3ds/chunk_ids.h"
 
-ImportOutcome importQuietly(Model& model, const char* path) {
+ImportOutcome importQuietly(Model& model, const char* path, bool keepFaceGroups) {
     ImportOutcome outcome;
     // The importer reports every failure alike; a look at the first two bytes tells them apart.
     if (FILE* f = std::fopen(path, "rb")) {
@@ -15,6 +15,7 @@ ImportOutcome importQuietly(Model& model, const char* path) {
     }
     ModelImporter importer;
     importer.setLog(nullptr);
+    importer.setKeepFaceGroups(keepFaceGroups);
     outcome.imported = importer.importFile(model, path);
     outcome.endedEarly = importer.endedEarly();
     outcome.safety = importer.safetyReport();

@@ -13,7 +13,8 @@ struct ImportOutcome {
     SafetyReport safety;
 };
 
-ImportOutcome importQuietly(Model& model, const char* path);
+// With `keepFaceGroups`, the objects also get their material groups and smoothing masks.
+ImportOutcome importQuietly(Model& model, const char* path, bool keepFaceGroups = false);
 
 // One line on why the import failed, for a failed outcome.
 const char* failureReason(const ImportOutcome& outcome);

@@ -1,4 +1,5 @@
-// A short human-readable account of an imported model: objects, materials and whether their
+// A short human-readable account of an imported model: objects (with their material groups
+// and smoothing groups when the import kept them), materials and whether their
 // bitmaps are there, totals, and what the import changed to make the model safe to draw.
 #pragma once
 
