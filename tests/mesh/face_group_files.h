@@ -128,7 +128,7 @@ inline MeshObject& addSpecObject(Model& model, const MeshFileSpec& spec, int32_t
         o.faceGroups = new FaceGroups();
         if (spec.smoothing) {
             o.faceGroups->masks = new uint32_t[spec.masks.size()];
-            std::memcpy(o.faceGroups->masks, spec.masks.data(), sizeof(uint32_t) * spec.masks.size());
+            if (!spec.masks.empty()) std::memcpy(o.faceGroups->masks, spec.masks.data(), sizeof(uint32_t) * spec.masks.size());
             o.faceGroups->maskCount = static_cast<int32_t>(spec.masks.size());
         }
         o.faceGroups->groupCount = o.faceGroups->groupCapacity = static_cast<int32_t>(spec.groups.size());
@@ -142,7 +142,8 @@ inline MeshObject& addSpecObject(Model& model, const MeshFileSpec& spec, int32_t
                 if (spec.groups[g].material == model.materials[m].name) group.materialIndex = static_cast<int32_t>(m);
             group.faceCount = static_cast<int32_t>(spec.groups[g].faces.size());
             group.faces = new uint16_t[spec.groups[g].faces.size()];
-            std::memcpy(group.faces, spec.groups[g].faces.data(), sizeof(uint16_t) * spec.groups[g].faces.size());
+            if (!spec.groups[g].faces.empty())  // memcpy may not be handed a null source
+                std::memcpy(group.faces, spec.groups[g].faces.data(), sizeof(uint16_t) * spec.groups[g].faces.size());
         }
     }
     model.objects.push_back(o);

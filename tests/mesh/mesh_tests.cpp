@@ -24,12 +24,13 @@ struct TestModel {
         object.materialIndex = material;
         object.positions = new Vec3[points.size()];
         object.normals = new Vec3[points.size()];
-        std::memcpy(object.positions, points.data(), points.size() * sizeof(Vec3));
+        // memcpy may not be handed the null data() of an empty vector, even for 0 bytes.
+        if (!points.empty()) std::memcpy(object.positions, points.data(), points.size() * sizeof(Vec3));
         for (size_t i = 0; i < points.size(); ++i) {
             object.normals[i] = Vec3{0, 1, 0};
         }
         object.faces = new Triangle[faces.size()];
-        std::memcpy(object.faces, faces.data(), faces.size() * sizeof(Triangle));
+        if (!faces.empty()) std::memcpy(object.faces, faces.data(), faces.size() * sizeof(Triangle));
         if (texCoords) {
             object.texCoordCount = object.vertexCount;
             object.texCoords = new Vec2[points.size()];
