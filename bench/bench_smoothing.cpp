@@ -123,6 +123,7 @@ void BM_RealImportNormals(benchmark::State& state) {
         for (MeshObject* o : real.objects) {
             one.objects[0] = *o;
             one.objects[0].normals = nullptr;
+            one.objects[0].faceGroups = nullptr;  // the real object keeps its own
             importer->buildVertexNormals(one);
             benchmark::DoNotOptimize(one.objects[0].normals);
             delete[] one.objects[0].normals;

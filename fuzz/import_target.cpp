@@ -177,7 +177,8 @@ const char* importWithFaceGroups(const char* path, size_t size, const ImportOutc
         out.endedEarly = importer.endedEarly();
     }
     const char* problem = nullptr;
-    if (out.imported != plain.imported || out.endedEarly != plain.endedEarly) problem = "face groups changed the outcome";
+    if (out.imported != plain.imported || out.endedEarly != plain.endedEarly)
+        problem = "face groups changed the outcome";
     if (!problem) problem = checkModel(model, size, out.endedEarly, out.checksum);
     if (!problem && out.checksum != plain.checksum) problem = "face groups changed the model";
     for (const MeshObject& o : model.objects)

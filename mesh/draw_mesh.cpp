@@ -53,7 +53,10 @@ bool orderFacesByGroup(const MeshObject& object, std::unique_ptr<uint32_t[]>& or
     for (size_t f = 0; f < faceCount; ++f) ++end[static_cast<size_t>(groupOf[f] + 1)];
     for (size_t g = 1; g <= groups; ++g) end[g] += end[g - 1];
     // Filled backwards from each run's end, so that every run keeps ascending face order.
-    for (size_t f = faceCount; f > 0; --f) order[--end[static_cast<size_t>(groupOf[f - 1] + 1)]] = static_cast<uint32_t>(f - 1);
+    for (size_t f = faceCount; f > 0; --f) {
+        const auto run = static_cast<size_t>(groupOf[f - 1] + 1);
+        order[--end[run]] = static_cast<uint32_t>(f - 1);
+    }
     for (size_t g = 0; g < groups; ++g) end[g] = end[g + 1];
     end[groups] = static_cast<uint32_t>(faceCount);
     return true;
@@ -67,7 +70,8 @@ public:
         if (smoothed) {
             for (uint32_t v = 0; v < smoothed->vertexCount; ++v) {
                 const int32_t source = smoothed->sourceOf(v);
-                built_.vertices[base_ + v] = {object.positions[source], smoothed->normals[v], texCoordOf(object, source)};
+                built_.vertices[base_ + v] = {object.positions[source], smoothed->normals[v],
+                                              texCoordOf(object, source)};
             }
             return;
         }
@@ -80,7 +84,8 @@ public:
         }
     }
 
-    // One batch of the faces order[first..last), or none when the run is empty.
+    // One batch of `count` faces: the face numbers in `faces`, or faces 0..count-1 without
+    // them; none when count is 0.
     void batch(size_t objectIndex, int32_t materialIndex, bool textured, const uint32_t* faces, uint32_t count,
                const SmoothedCorners* smoothed) {
         if (count == 0) return;

@@ -42,6 +42,8 @@ struct DrawMesh {
 // material and textured when that material has a bitmap and a texture slot; a face listed
 // by several groups is drawn once, in the last of them. With smoothing masks its vertices
 // are the corners of smoothingGroupNormals, one per distinct normal around each vertex.
-// Without face groups the output is exactly the above. False, with `mesh` empty, when an array cannot be allocated or the model
-// holds more than 2^32 - 1 vertices or indices.
+// Without face groups the output is exactly the above.
+//
+// False, with `mesh` empty, when an array cannot be allocated or the model holds more than
+// 2^32 - 1 vertices or indices.
 bool buildDrawMesh(const Model& model, DrawMesh& mesh);

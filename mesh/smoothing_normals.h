@@ -29,10 +29,11 @@ struct SmoothedCorners {
     }
 };
 
-// Computes the corners of `object` (safe to draw) with `masks`, one per face. The normals face the same side as the import's vertex
-// normals. Time linear in faces and vertices while a vertex's faces carry at most
-// SMOOTHING_EXACT_MASKS distinct masks; past that, that vertex's corners sum the faces per
-// shared bit (a face sharing two bits counts twice), so hostile masks cannot make it
-// quadratic. False, with `out` empty, when an array cannot be allocated.
+// Computes the corners of `object` (safe to draw) with `masks`, one per face. The normals
+// face the same side as the import's vertex normals. Time linear in faces and vertices
+// while a vertex's faces carry at most SMOOTHING_EXACT_MASKS distinct masks; past that,
+// that vertex's corners sum the faces per shared bit (a face sharing two bits counts
+// twice), so hostile masks cannot make it quadratic. False, with `out` empty, when an
+// array cannot be allocated.
 constexpr int SMOOTHING_EXACT_MASKS = 64;
 bool smoothingGroupNormals(const MeshObject& object, const uint32_t* masks, SmoothedCorners& out);

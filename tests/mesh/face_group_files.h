@@ -128,7 +128,8 @@ inline MeshObject& addSpecObject(Model& model, const MeshFileSpec& spec, int32_t
         o.faceGroups = new FaceGroups();
         if (spec.smoothing) {
             o.faceGroups->masks = new uint32_t[spec.masks.size()];
-            if (!spec.masks.empty()) std::memcpy(o.faceGroups->masks, spec.masks.data(), sizeof(uint32_t) * spec.masks.size());
+            if (!spec.masks.empty())
+                std::memcpy(o.faceGroups->masks, spec.masks.data(), sizeof(uint32_t) * spec.masks.size());
             o.faceGroups->maskCount = static_cast<int32_t>(spec.masks.size());
         }
         o.faceGroups->groupCount = o.faceGroups->groupCapacity = static_cast<int32_t>(spec.groups.size());
