@@ -2,6 +2,7 @@
 #include <new>
 
 #include "import3ds/chunk_ids.h"
+#include "import3ds/face_groups.h"
 #include "chunk_walker.h"
 #include "import3ds/model_importer.h"
 
@@ -18,9 +19,13 @@ void ModelImporter::parseMeshChunks(Model& model, MeshObject& object, ChunkHeade
         switch (child.id) {
             case TRIANGLE_MESH: parseMeshChunks(model, object, child); break;
             case VERTEX_LIST: readPositions(object, child); break;
-            case FACE_LIST: readTriangles(object, child); break;
+            case FACE_LIST:
+                freeFaceGroups(object);  // groups and masks number the faces of their own list
+                readTriangles(object, child);
+                break;
             case FACE_MATERIAL: readMaterialGroup(model, object, child); break;
             case TEXCOORD_LIST: readTexCoords(object, child); break;
+            case SMOOTH_GROUP: readSmoothingMasks(object, child); break;
             default: skipRest(child); break;
         }
     });
@@ -74,19 +79,21 @@ void ModelImporter::readTriangles(MeshObject& object, ChunkHeader& chunk) {
 }
 
 void ModelImporter::readMaterialGroup(Model& model, MeshObject& object, ChunkHeader& chunk) {
-    // NUL-terminated material name, then the group's face numbers, which are not kept:
-    // one material serves the whole object.
+    // NUL-terminated material name, then the group's face numbers. One material serves the
+    // whole object; the numbers are kept only for face groups.
     char name[NAME_SIZE] = {};
     readName(chunk, name);
     // With no material at all the link stays as it was; otherwise it is the first material
     // of that name, or -1. A bitmap sets hasTexture; nothing here clears it.
     if (model.materials.empty()) {
+        if (keepFaceGroups_) keepFaceGroup(object, name, -1, chunk);
         skipRest(chunk);
         return;
     }
     object.materialIndex = findMaterial(model, name);
     if (object.materialIndex >= 0 && model.materials[static_cast<size_t>(object.materialIndex)].bitmapFile[0] != '\0')
         object.hasTexture = true;
+    if (keepFaceGroups_) keepFaceGroup(object, name, object.materialIndex, chunk);
     skipRest(chunk);
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "import3ds/face_groups.h"
+
 void freeModelArrays(Model& model) {
     for (int32_t i = 0; i < model.objectCount && static_cast<size_t>(i) < model.objects.size(); ++i) {
         MeshObject& object = model.objects[static_cast<size_t>(i)];
@@ -13,5 +15,6 @@ void freeModelArrays(Model& model) {
         object.normals = nullptr;
         object.positions = nullptr;
         object.texCoords = nullptr;
+        freeFaceGroups(object);
     }
 }

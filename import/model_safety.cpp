@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "face_groups_safety.h"
+#include "import3ds/face_groups.h"
 #include "import3ds/model_importer.h"
 
 namespace {
@@ -25,6 +27,7 @@ bool terminated(const char (&field)[NAME_SIZE]) { return std::memchr(field, 0, N
 
 void makeModelSafeToDraw(Model& model, SafetyReport& report) {
     for (MeshObject& object : model.objects) {
+        makeFaceGroupsSafe(object, model.materialCount);
         if (object.faces) {
             int32_t kept = 0;
             for (int32_t f = 0; f < object.faceCount; ++f)
@@ -63,6 +66,7 @@ bool isModelSafeToDraw(const Model& model) {
             if (!faceInRange(object.faces[f], object.vertexCount)) return false;
         if (object.hasTexture && !hasTextureSlot(object, model)) return false;
         if (object.texCoords && object.texCoordCount < object.vertexCount) return false;
+        if (!faceGroupsSafe(object, model.materialCount)) return false;
     }
     return true;
 }

@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "import3ds/face_groups.h"
 #include "import3ds/model_importer.h"
 #include "vec3.h"
 
@@ -134,6 +135,7 @@ void ModelImporter::buildVertexNormals(Model& model) {
             object.normals = nullptr;
             object.vertexCount = 0;
             object.faceCount = 0;
+            freeFaceGroups(object);  // they numbered the faces just dropped
             continue;
         }
         objectNormals(object, sums);

@@ -35,6 +35,15 @@ struct DrawMesh {
 // Flattens a model that is safe to draw (isModelSafeToDraw): every object's vertices with
 // their normals and texture coordinates, its faces as indices offset by the vertices before
 // it, and one batch per object with faces, in the object's material. Indices are below
-// vertexCount. False, with `mesh` empty, when an array cannot be allocated or the model
-// holds more than 2^32 - 1 vertices or indices.
+// vertexCount.
+//
+// An object with face groups (MeshObject::faceGroups) gets one batch for the faces in no
+// group, in the object's material, then one per material group with faces, in the group's
+// material and textured when that material has a bitmap and a texture slot; a face listed
+// by several groups is drawn once, in the last of them. With smoothing masks its vertices
+// are the corners of smoothingGroupNormals, one per distinct normal around each vertex.
+// Without face groups the output is exactly the above.
+//
+// False, with `mesh` empty, when an array cannot be allocated or the model holds more than
+// 2^32 - 1 vertices or indices.
 bool buildDrawMesh(const Model& model, DrawMesh& mesh);

@@ -40,8 +40,11 @@ TEST_F(InspectTest, SummaryOfAWholeScene) {
 Import: complete
 Objects: 3
   [0] "Bed": 4 vertices, 1 face, 4 texture coordinates, material 0 "Wood", textured
+      material groups: "Wood" (material 0) 1 face; smoothing groups: yes
   [1] "Lamp": 3 vertices, 1 face, 0 texture coordinates, material -1 (its group names no known material)
+      material groups: "Nope" (no known material) 1 face; smoothing groups: yes
   [2] "Box": 0 vertices, 0 faces, 0 texture coordinates, material 0 "Wood"
+      material groups: none; smoothing groups: no
 Materials: 3
   [0] "Wood": colour 200 150 90, bitmap "wood.bmp" (found)
   [1] "Red": colour 255 0 0, bitmap "missing.bmp" (not found; tried missing.bmp, textures/missing.bmp, ../textures/missing.bmp, maps/missing.bmp, ../maps/missing.bmp, images/missing.bmp, ../images/missing.bmp)
@@ -78,6 +81,7 @@ TEST_F(InspectTest, SummaryTellsWhatTheImportCorrected) {
 Import: complete
 Objects: 1
   [0] "counts": 1 vertex, 1 face, 1 texture coordinate, material 0 (no such material)
+      material groups: none; smoothing groups: no
 Materials: 0
 Totals: 1 object, 0 materials, 1 vertex, 1 face, 1 texture coordinate, 0 bitmaps (0 found)
 Made safe to draw: 1 face dropped (vertex index out of range), 1 texture coordinate list padded to the vertex count, 2 counts cut to the records present
@@ -92,10 +96,11 @@ TEST_F(InspectTest, SummaryOfATruncatedFile) {
     ToolRun r = run({"summary", "t.3ds"});
     EXPECT_EQ(r.status, 1);
     std::vector<std::string> lines = splitLines(r.out);
-    ASSERT_EQ(lines.size(), 9u) << r.out;
+    ASSERT_EQ(lines.size(), 10u) << r.out;
     EXPECT_EQ(lines[1], "Import: failed, the file ends inside a chunk");
     EXPECT_EQ(lines[3].substr(0, 13), "  [0] \"Bed\": ");
-    EXPECT_EQ(lines[8], "File ended early: yes");
+    EXPECT_EQ(lines[4], "      material groups: none; smoothing groups: no");
+    EXPECT_EQ(lines[9], "File ended early: yes");
 }
 
 TEST_F(InspectTest, SummaryOfFilesThatCannotBeImported) {

@@ -3,8 +3,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "draw_mesh.h"
 #include "fuzz_checks.h"
+#include "import3ds/face_groups.h"
 #include "import3ds/model.h"
 #include "import3ds/model_importer.h"
 
@@ -127,6 +130,73 @@ const char* checkImportedModel(const Model& model, size_t fileSize, bool endedEa
     return nullptr;
 }
 
+namespace {
+
+// Face groups: the same bytes imported again with face groups kept. Nothing the default
+// import gives may change; every group face number, every mask and every corner of the
+// draw mesh built from them is read.
+bool nameEnds(const char (&name)[NAME_SIZE]) { return std::memchr(name, 0, NAME_SIZE) != nullptr; }
+
+const char* checkFaceGroups(const MeshObject& o, uint32_t& sink) {
+    const FaceGroups* g = o.faceGroups;
+    if (!g) return nullptr;
+    if (g->masks && g->maskCount != o.faceCount) return "masks not sized to the faces";
+    if (g->masks) sink = fold(sink, g->masks, static_cast<size_t>(g->maskCount) * sizeof(uint32_t));
+    for (int32_t i = 0; i < g->groupCount; ++i) {
+        const FaceGroup& group = g->groups[i];
+        if (!nameEnds(group.name)) return "group name without NUL in its field";
+        for (int32_t f = 0; f < group.faceCount; ++f)
+            if (group.faces[f] >= o.faceCount) return "group face number past the faces";
+        sink = fold(sink, group.faces, static_cast<size_t>(group.faceCount) * sizeof(uint16_t));
+    }
+    return nullptr;
+}
+
+const char* checkDrawMesh(const Model& model, uint32_t& sink) {
+    DrawMesh mesh;
+    if (!buildDrawMesh(model, mesh)) return nullptr;  // out of memory or past 2^32 entries
+    for (uint32_t b = 0; b < mesh.batchCount; ++b) {
+        const DrawBatch& batch = mesh.batches[b];
+        if (batch.firstIndex > mesh.indexCount || batch.indexCount > mesh.indexCount - batch.firstIndex)
+            return "draw batch past the index array";
+        if (batch.materialIndex < -1 || batch.materialIndex >= model.materialCount)
+            return "draw batch material past the material list";
+        for (uint32_t i = 0; i < batch.indexCount; ++i) {
+            const uint32_t index = mesh.indices[batch.firstIndex + i];
+            if (index >= mesh.vertexCount) return "draw index past the vertices";
+            sink = fold(sink, &mesh.vertices[index], sizeof(DrawVertex));
+        }
+    }
+    return nullptr;
+}
+
+const char* importWithFaceGroups(const char* path, size_t size, const ImportCheck& plain) {
+    Model model;
+    ImportCheck out;
+    {
+        ModelImporter importer;
+        importer.setLog(nullptr);
+        importer.setKeepFaceGroups(true);
+        out.imported = importer.importFile(model, path);
+        out.status = importer.status();
+        out.endedEarly = importer.endedEarly();
+    }
+    const char* problem = nullptr;
+    if (out.imported != plain.imported || out.status != plain.status || out.endedEarly != plain.endedEarly)
+        problem = "face groups changed the outcome";
+    if (!problem) problem = checkImportedModel(model, size, out.endedEarly, out.checksum);
+    if (!problem && out.checksum != plain.checksum) problem = "face groups changed the model";
+    for (const MeshObject& o : model.objects)
+        if (!problem) problem = checkFaceGroups(o, out.checksum);
+    if (!problem) problem = checkDrawMesh(model, out.checksum);
+    freeModelArrays(model);
+    for (const MeshObject& o : model.objects)
+        if (o.faceGroups) problem = "freeModelArrays left face groups";
+    return problem;
+}
+
+}  // namespace
+
 ImportCheck importAndCheck(const uint8_t* data, size_t size) {
     ImportCheck out;
     const char* path = inputPath(data, size);
@@ -150,6 +220,8 @@ ImportCheck importAndCheck(const uint8_t* data, size_t size) {
     freeModelArrays(model);
     for (const MeshObject& o : model.objects)
         if (o.positions || o.normals || o.texCoords || o.faces) out.problem = "freeModelArrays left an array";
+    if (!out.problem && out.status != ImportStatus::NotA3ds && out.status != ImportStatus::CannotOpen)
+        out.problem = importWithFaceGroups(path, size, out);
     return out;
 }
 

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "import3ds/face_groups.h"
+
 namespace {
 
 // Each number is formatted straight into the buffer with std::to_chars: the same digits as
@@ -158,12 +160,41 @@ void writeObject(JsonSink& json, const MeshObject& o) {
             json.raw("]", 1);
         }
     }
-    json.raw("]}");
+    json.raw("]");
+}
+
+void writeFaceGroups(JsonSink& json, const MeshObject& o) {
+    const FaceGroups* g = o.faceGroups;
+    json.raw(",\"faceGroups\":[");
+    for (int32_t i = 0; g && i < g->groupCount; ++i) {
+        const FaceGroup& group = g->groups[i];
+        json.raw(i ? ",{\"name\":" : "{\"name\":");
+        json.string(group.name, sizeof group.name);
+        json.raw(",\"materialIndex\":");
+        json.integer(group.materialIndex);
+        json.raw(",\"faces\":[");
+        for (int32_t f = 0; f < group.faceCount; ++f) {
+            if (f) json.raw(",", 1);
+            json.integer(group.faces[f]);
+        }
+        json.raw("]}");
+    }
+    json.raw("],\"smoothingMasks\":");
+    if (!g || !g->masks) {
+        json.raw("null");
+        return;
+    }
+    json.raw("[", 1);
+    for (int32_t f = 0; f < g->maskCount; ++f) {
+        if (f) json.raw(",", 1);
+        json.integer(g->masks[f]);
+    }
+    json.raw("]", 1);
 }
 
 }  // namespace
 
-bool writeModelJson(const Model& model, FILE* out) {
+bool writeModelJson(const Model& model, FILE* out, bool faceGroups) {
     JsonSink json(out);
     // One line per material and per object keeps the document easy to page through.
     json.raw("{\"materials\":[");
@@ -175,6 +206,8 @@ bool writeModelJson(const Model& model, FILE* out) {
     for (size_t i = 0; i < model.objects.size(); ++i) {
         json.raw(i ? ",\n" : "\n");
         writeObject(json, model.objects[i]);
+        if (faceGroups) writeFaceGroups(json, model.objects[i]);
+        json.raw("}");
     }
     json.raw("]}\n");
     return json.finish();

@@ -9,4 +9,6 @@
 // Floats are written as "%.9g" writes them, enough digits for every 32-bit float to read
 // back to the same value; NaN and infinities as null. Strings are a field's bytes up to its
 // NUL, bytes 0x80 and above as \u00XX. Returns false when writing to out failed.
-bool writeModelJson(const Model& model, FILE* out);
+// With `faceGroups`, every object also gets "faceGroups" (its material groups: name,
+// materialIndex, faces) and "smoothingMasks" (one per face, null without them).
+bool writeModelJson(const Model& model, FILE* out, bool faceGroups = false);

@@ -45,10 +45,11 @@ MemoryLimitOption memoryOption;
 struct Command {
     const char* name;
     const char* help;
-    int (*run)(const char* path);
+    int (*run)(const char* path, bool groups);
+    bool takesGroups;  // accepts --groups
 };
 
-int runLog(const char* path) {
+int runLog(const char* path, bool) {
     // The import prints on standard output by default, exactly as in the viewer.
     Model model;
     ModelImporter importer;
@@ -64,11 +65,11 @@ int reportFailure(const char* path, const ImportOutcome& outcome) {
     return EXIT_NOT_IMPORTED;
 }
 
-int runJson(const char* path) {
+int runJson(const char* path, bool groups) {
     Model model;
-    ImportOutcome outcome = importQuietly(model, path, memoryLimitFor(path, memoryOption));
+    ImportOutcome outcome = importQuietly(model, path, memoryLimitFor(path, memoryOption), groups);
     // A failed import still gives a document: what was read before the failure.
-    bool written = writeModelJson(model, stdout);
+    bool written = writeModelJson(model, stdout, groups);
     freeModelArrays(model);
     if (!written) {
         std::fprintf(stderr, "3ds-inspect: cannot write the JSON document\n");
@@ -77,7 +78,7 @@ int runJson(const char* path) {
     return reportFailure(path, outcome);
 }
 
-int runTree(const char* path) {
+int runTree(const char* path, bool) {
     static char buffer[1 << 16];
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
     switch (printChunkTree(path, stdout)) {
@@ -93,9 +94,9 @@ int runTree(const char* path) {
     return EXIT_NOT_IMPORTED;
 }
 
-int runSummary(const char* path) {
+int runSummary(const char* path, bool) {
     Model model;
-    ImportOutcome outcome = importQuietly(model, path, memoryLimitFor(path, memoryOption));
+    ImportOutcome outcome = importQuietly(model, path, memoryLimitFor(path, memoryOption), true);
     printSummary(path, model, outcome, stdout);
     freeModelArrays(model);
     return outcome.imported ? EXIT_OK : EXIT_NOT_IMPORTED;
@@ -108,9 +109,10 @@ const Command COMMANDS[] = {
      "output: banners, progress, warnings, normals lines and failure texts, nothing else.\n"
      "\n"
      "Exit status: 0 the import succeeded, 1 it failed, 2 usage error.\n",
-     runLog},
+     runLog, false},
     {"json",
      "Usage: 3ds-inspect json FILE\n"
+     "       3ds-inspect json --groups FILE\n"
      "Import FILE and print the model as one JSON document on standard output:\n"
      "  {\"materials\":[{\"name\",\"color\":[r,g,b],\"bitmapFile\"}...],\n"
      "   \"objects\":[{\"name\",\"materialIndex\",\"hasTexture\",\"positions\":[[x,y,z]...],\n"
@@ -118,9 +120,11 @@ const Command COMMANDS[] = {
      "Positions are held with y up, as the viewer holds them. Floats read back to the same\n"
      "32-bit value; NaN and infinities are null. Bytes 0x80 and above in names are \\u00XX.\n"
      "The import's messages are not printed. A failed import still prints what was read.\n"
+     "With --groups, each object also has \"faceGroups\":[{\"name\",\"materialIndex\",\"faces\":[f...]}...]\n"
+     "(its material groups as the file gives them) and \"smoothingMasks\":[m...] or null.\n"
      "\n"
      "Exit status: 0 the import succeeded, 1 it failed, 2 usage error.\n",
-     runJson},
+     runJson, true},
     {"tree",
      "Usage: 3ds-inspect tree FILE\n"
      "Print the chunk tree as it stands in FILE, one chunk a line: offset, identifier, declared\n"
@@ -131,16 +135,17 @@ const Command COMMANDS[] = {
      "\n"
      "Exit status: 0 listed, 1 FILE cannot be opened or does not begin with PRIMARY,\n"
      "2 usage error.\n",
-     runTree},
+     runTree, false},
     {"summary",
      "Usage: 3ds-inspect summary FILE\n"
-     "Import FILE and print its objects (vertex, face and texture coordinate counts, material),\n"
+     "Import FILE and print its objects (vertex, face and texture coordinate counts, material,\n"
+     "then its material groups with their face counts and whether it has smoothing groups),\n"
      "its materials (colour, bitmap file and whether that file exists relative to the working\n"
      "directory, where the viewer opens it), totals, what the import changed to make the model\n"
      "safe to draw, and whether the file ended early.\n"
      "\n"
      "Exit status: 0 the import succeeded, 1 it failed, 2 usage error.\n",
-     runSummary},
+     runSummary, false},
 };
 
 const Command* findCommand(const char* name) {
@@ -192,6 +197,7 @@ int main(int argc, char** argv) {
     std::snprintf(topic, sizeof topic, "%s ", command->name);
     const char* path = nullptr;
     bool options = true;
+    bool groups = false;
     for (int i = 2; i < argc; ++i) {
         const char* arg = argv[i];
         if (options && isHelp(arg)) {
@@ -205,6 +211,8 @@ int main(int argc, char** argv) {
                 return usageError("--memory-limit needs a byte count", "", topic);
             memoryOption.given = true;
             ++i;
+        } else if (options && command->takesGroups && std::strcmp(arg, "--groups") == 0) {
+            groups = true;
         } else if (options && arg[0] == '-' && arg[1] != '\0') {
             return usageError("unknown option: ", arg, topic);
         } else if (path) {
@@ -214,5 +222,5 @@ int main(int argc, char** argv) {
         }
     }
     if (!path) return usageError("missing FILE", "", topic);
-    return command->run(path);
+    return command->run(path, groups);
 }

@@ -1,10 +1,11 @@
 #include "quiet_import.h"
 
-ImportOutcome importQuietly(Model& model, const char* path, uint64_t memoryLimit) {
+ImportOutcome importQuietly(Model& model, const char* path, uint64_t memoryLimit, bool keepFaceGroups) {
     ImportOutcome outcome;
     ModelImporter importer;
     importer.setLog(nullptr);
     importer.setMemoryLimit(memoryLimit);
+    importer.setKeepFaceGroups(keepFaceGroups);
     outcome.imported = importer.importFile(model, path);
     outcome.status = importer.status();
     outcome.endedEarly = importer.endedEarly();

@@ -12,8 +12,9 @@ struct ImportOutcome {
     SafetyReport safety;
 };
 
-// `memoryLimit` as for ModelImporter::setMemoryLimit (0: none).
-ImportOutcome importQuietly(Model& model, const char* path, uint64_t memoryLimit);
+// `memoryLimit` as for ModelImporter::setMemoryLimit (0: none). With `keepFaceGroups`, the
+// objects also get their material groups and smoothing masks.
+ImportOutcome importQuietly(Model& model, const char* path, uint64_t memoryLimit, bool keepFaceGroups = false);
 
 // One line on why the import failed, for a failed outcome.
 const char* failureReason(const ImportOutcome& outcome);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "import3ds/face_groups.h"
 #include "quoted_text.h"
 #include "texture_lookup.h"
 
@@ -37,6 +38,27 @@ std::string materialOf(const Model& model, const MeshObject& o) {
     } else {
         s += " (no such material)";
     }
+    return s;
+}
+
+// The object's material groups as the file gives them, with their face counts, and
+// whether its faces carry smoothing groups.
+std::string groupsOf(const Model& model, const MeshObject& o) {
+    const FaceGroups* g = o.faceGroups;
+    std::string s = "material groups:";
+    for (int32_t i = 0; g && i < g->groupCount; ++i) {
+        const FaceGroup& group = g->groups[i];
+        s += i ? ", " : " ";
+        s += quotedText(group.name, sizeof group.name);
+        if (group.materialIndex >= 0 && static_cast<size_t>(group.materialIndex) < model.materials.size()) {
+            s += " (material " + std::to_string(group.materialIndex) + ")";
+        } else {
+            s += " (no known material)";
+        }
+        s += " " + counted(group.faceCount, "face", "faces");
+    }
+    if (!g || g->groupCount == 0) s += " none";
+    s += g && g->masks ? "; smoothing groups: yes" : "; smoothing groups: no";
     return s;
 }
 
@@ -77,6 +99,7 @@ void printSummary(const char* path, const Model& model, const ImportOutcome& out
                      counted(o.vertexCount, "vertex", "vertices").c_str(), counted(o.faceCount, "face", "faces").c_str(),
                      counted(o.texCoordCount, "texture coordinate", "texture coordinates").c_str(),
                      materialOf(model, o).c_str(), o.hasTexture ? ", textured" : "");
+        std::fprintf(out, "      %s\n", groupsOf(model, o).c_str());
     }
 
     long long bitmaps = 0, found = 0;

@@ -1,6 +1,7 @@
-// A short human-readable account of an imported model: objects, materials and where their
-// bitmaps are found (the texture layer's lookup from the model's folder), totals, and what
-// the import changed to make the model safe to draw.
+// A short human-readable account of an imported model: objects (with their material groups
+// and smoothing groups when the import kept them), materials and where their bitmaps are
+// found (the texture layer's lookup from the model's folder), totals, and what the import
+// changed to make the model safe to draw.
 #pragma once
 
 #include <cstdio>

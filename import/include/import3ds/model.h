@@ -30,6 +30,8 @@ struct Triangle {
     int32_t vertex[3];
 };
 
+struct FaceGroups;  // import3ds/face_groups.h
+
 struct Material {
     char name[NAME_SIZE];        // NUL-terminated; empty when the block has no name
     char bitmapFile[NAME_SIZE];  // NUL-terminated; empty when the material has no bitmap
@@ -49,6 +51,9 @@ struct MeshObject {
     Vec3* normals;
     Vec2* texCoords;
     Triangle* faces;
+    // Material groups and smoothing masks, only when the import was asked to keep them;
+    // owned by the object and released by freeModelArrays.
+    FaceGroups* faceGroups = nullptr;
 };
 
 struct Model {
@@ -60,5 +65,5 @@ struct Model {
 };
 
 // Releases the four arrays of every object (faces, normals, positions, texCoords, in this
-// order) and sets the pointers to null. Counts, lists and texture slots stay as they are.
+// order), then its faceGroups, and sets the pointers to null. Counts, lists and texture slots stay as they are.
 void freeModelArrays(Model& model);

@@ -61,6 +61,10 @@ public:
     // Corrections made to the last imported model so that it is safe to draw.
     const SafetyReport& safetyReport() const { return report_; }
 
+    // Keep each object's material groups and smoothing masks in MeshObject::faceGroups
+    // (import3ds/face_groups.h). Off by default; nothing else the import gives changes.
+    void setKeepFaceGroups(bool keep) { keepFaceGroups_ = keep; }
+
     // True once a read came up short, the 6-byte header of the first chunk included: a file
     // of fewer than 6 bytes is NotA3ds or EndedEarly, and endedEarly() in both cases.
     bool endedEarly() const { return ended_; }
@@ -127,6 +131,11 @@ private:
     // The index of the first material of the model named `name`, or -1.
     int32_t findMaterial(const Model& model, const char* name);
     void say(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Face groups (face_groups.cpp): the rest of a FACE_MATERIAL after its name, and a
+    // SMOOTH_GROUP chunk; both consume the chunk whole.
+    void keepFaceGroup(MeshObject& object, const char (&name)[NAME_SIZE], int32_t materialIndex, ChunkHeader& chunk);
+    void readSmoothingMasks(MeshObject& object, ChunkHeader& chunk);
+    bool keepFaceGroups_ = false;
 
     // The memory account of one import (memory_account.cpp). admit counts `bytes` more for the
     // model, or halts the import and says false when they would pass the limit; refused

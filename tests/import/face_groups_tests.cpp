@@ -1,0 +1,212 @@
+// Face groups kept on request: material groups and smoothing masks as the file gives them,
+// bounded and made safe with the faces, and nothing else of the import changed.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "face_group_files.h"
+#include "import_support.h"
+
+namespace {
+
+void keepFaceGroups(ModelImporter& importer) { importer.setKeepFaceGroups(true); }
+
+MeshFileSpec coloured(MeshFileSpec spec) {
+    spec.materials = {{"Red", {255, 0, 0}}, {"Blue", {0, 0, 255}}};
+    return spec;
+}
+
+void expectSameObject(const MeshObject& a, const MeshObject& b) {
+    EXPECT_EQ(a.vertexCount, b.vertexCount);
+    EXPECT_EQ(a.faceCount, b.faceCount);
+    EXPECT_EQ(a.texCoordCount, b.texCoordCount);
+    EXPECT_EQ(a.materialIndex, b.materialIndex);
+    EXPECT_EQ(a.hasTexture, b.hasTexture);
+    EXPECT_EQ(std::memcmp(a.name, b.name, NAME_SIZE), 0);
+    const auto vertices = static_cast<size_t>(a.vertexCount), faces = static_cast<size_t>(a.faceCount);
+    EXPECT_EQ(std::memcmp(a.positions, b.positions, vertices * sizeof(Vec3)), 0);
+    EXPECT_EQ(std::memcmp(a.normals, b.normals, vertices * sizeof(Vec3)), 0);
+    EXPECT_EQ(std::memcmp(a.faces, b.faces, faces * sizeof(Triangle)), 0);
+    EXPECT_EQ(a.texCoords == nullptr, b.texCoords == nullptr);
+}
+
+TEST(FaceGroups, KeptOnlyWhenAskedAndNothingElseChanges) {
+    MeshFileSpec spec = coloured(boxSpec());
+    spec.groups = {{"Red", {0, 1, 2}}, {"Blue", {3, 4}}};
+    spec.smoothing = true;
+    spec.masks = sideMasks();
+    spec.faces[5] = 40;  // face 1 names a missing vertex: dropped, and the groups follow
+    const std::vector<uint8_t> bytes = meshFile(spec);
+    auto off = importBytes(bytes);
+    auto on = importBytes(bytes, "model.3ds", keepFaceGroups);
+    EXPECT_EQ(off->ok, on->ok);
+    EXPECT_EQ(off->out, on->out);
+    EXPECT_EQ(std::memcmp(&off->report, &on->report, sizeof(SafetyReport)), 0);
+    ASSERT_EQ(off->model.objects.size(), 1u);
+    ASSERT_EQ(on->model.objects.size(), 1u);
+    EXPECT_EQ(off->model.objects[0].faceGroups, nullptr);
+    expectSameObject(off->model.objects[0], on->model.objects[0]);
+    ASSERT_NE(on->model.objects[0].faceGroups, nullptr);
+    EXPECT_EQ(on->model.objects[0].faceGroups->groupCount, 2);
+}
+
+struct Expected {
+    std::string name;
+    int32_t material;
+    std::vector<uint16_t> faces;
+};
+
+struct LyingCase {
+    const char* name;
+    std::function<void(MeshFileSpec&)> change;
+    std::vector<Expected> groups;
+    bool masks;                          // the object keeps masks
+    std::vector<uint32_t> maskValues;    // then these, one per face kept
+};
+
+std::vector<uint32_t> sequence(uint32_t from, uint32_t count) {
+    std::vector<uint32_t> v;
+    for (uint32_t i = 0; i < count; ++i) v.push_back(from + i);
+    return v;
+}
+
+std::vector<uint32_t> padded(std::vector<uint32_t> v, size_t size) {
+    v.resize(size, 0);
+    return v;
+}
+
+class LyingFaceGroups : public ::testing::TestWithParam<LyingCase> {};
+
+TEST_P(LyingFaceGroups, AreBoundedAndSafe) {
+    MeshFileSpec spec = coloured(boxSpec());
+    spec.smoothing = true;
+    spec.masks = sequence(100, 12);
+    GetParam().change(spec);
+    auto r = importBytes(meshFile(spec), "model.3ds", keepFaceGroups);  // checks isModelSafeToDraw
+    EXPECT_TRUE(r->ok);
+    ASSERT_EQ(r->model.objects.size(), 1u);
+    const MeshObject& o = r->model.objects[0];
+    ASSERT_NE(o.faceGroups, nullptr);
+    const FaceGroups& g = *o.faceGroups;
+    ASSERT_EQ(g.groupCount, static_cast<int32_t>(GetParam().groups.size()));
+    for (size_t i = 0; i < GetParam().groups.size(); ++i) {
+        const Expected& e = GetParam().groups[i];
+        EXPECT_STREQ(g.groups[i].name, e.name.c_str());
+        EXPECT_EQ(g.groups[i].materialIndex, e.material) << e.name;
+        EXPECT_EQ(std::vector<uint16_t>(g.groups[i].faces, g.groups[i].faces + g.groups[i].faceCount), e.faces)
+            << e.name;
+    }
+    if (!GetParam().masks) {
+        EXPECT_EQ(g.masks, nullptr);
+        EXPECT_EQ(g.maskCount, 0);
+        return;
+    }
+    ASSERT_NE(g.masks, nullptr);
+    EXPECT_EQ(g.maskCount, o.faceCount);
+    EXPECT_EQ(std::vector<uint32_t>(g.masks, g.masks + g.maskCount), GetParam().maskValues);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LyingFaceGroups,
+    ::testing::Values(
+        LyingCase{"AsStored", [](MeshFileSpec& s) { s.groups = {{"Red", {0, 1}}, {"Blue", {2, 3}}}; },
+                  {{"Red", 0, {0, 1}}, {"Blue", 1, {2, 3}}}, true, sequence(100, 12)},
+        LyingCase{"CountPastTheChunk", [](MeshFileSpec& s) { s.groups = {{"Blue", {4, 5}, 50}, {"Red", {6}}}; },
+                  {{"Blue", 1, {4, 5}}, {"Red", 0, {6}}}, true, sequence(100, 12)},
+        LyingCase{"FaceNumbersPastTheFaces", [](MeshFileSpec& s) { s.groups = {{"Red", {0, 11, 12, 500, 65535}}}; },
+                  {{"Red", 0, {0, 11}}}, true, sequence(100, 12)},
+        LyingCase{"GroupNamingNoMaterial", [](MeshFileSpec& s) { s.groups = {{"Green", {1}}, {"", {2}}}; },
+                  {{"Green", -1, {1}}, {"", -1, {2}}}, true, sequence(100, 12)},
+        LyingCase{"NoMaterialsAtAll",
+                  [](MeshFileSpec& s) {
+                      s.materials.clear();
+                      s.groups = {{"Red", {0}}};
+                  },
+                  {{"Red", -1, {0}}}, true, sequence(100, 12)},
+        LyingCase{"FewerMasksThanFaces", [](MeshFileSpec& s) { s.masks.resize(5); }, {}, true,
+                  padded(sequence(100, 5), 12)},
+        LyingCase{"MoreMasksThanFaces", [](MeshFileSpec& s) { s.masks = sequence(100, 20); }, {}, true,
+                  sequence(100, 12)},
+        LyingCase{"EmptySmoothingChunk", [](MeshFileSpec& s) { s.masks.clear(); }, {}, true,
+                  std::vector<uint32_t>(12, 0)},
+        LyingCase{"NoSmoothingChunk",
+                  [](MeshFileSpec& s) {
+                      s.smoothing = false;
+                      s.groups = {{"Red", {3}}};
+                  },
+                  {{"Red", 0, {3}}}, false, {}},
+        LyingCase{"DroppedFacesRenumberGroupsAndMasks",
+                  [](MeshFileSpec& s) {
+                      s.faces[3 * 1 + 2] = 99;  // faces 1 and 4 name a missing vertex
+                      s.faces[3 * 4] = 8;
+                      s.groups = {{"Red", {0, 1, 2, 5}}, {"Blue", {11, 4}}};
+                  },
+                  {{"Red", 0, {0, 1, 3}}, {"Blue", 1, {9}}}, true,
+                  {100, 102, 103, 105, 106, 107, 108, 109, 110, 111}}),
+    [](const ::testing::TestParamInfo<LyingCase>& row) { return row.param.name; });
+
+TEST(FaceGroups, MasksBeforeAnyFacesAndGroupsOfAReplacedFaceListAreNotKept) {
+    // NAMED_OBJECT { TRIANGLE_MESH { SMOOTH_GROUP, VERTEX_LIST, FACE_LIST { 1 face, group },
+    // FACE_LIST { 1 face } } }: the masks number no faces, the group numbers the first list.
+    auto r = importBytes(editorFile([](ChunkWriter& w) {
+                             w.begin(NAMED_OBJECT);
+                             w.cstr("o");
+                             w.begin(TRIANGLE_MESH);
+                             w.chunk(SMOOTH_GROUP, {1, 0, 0, 0});
+                             w.begin(VERTEX_LIST);
+                             w.u16(3);
+                             for (int i = 0; i < 9; ++i) w.f32(float(i == 0 || i == 4 || i == 8));
+                             w.end();
+                             for (int list = 0; list < 2; ++list) {
+                                 w.begin(FACE_LIST);
+                                 w.u16(1);
+                                 for (int v : {0, 1, 2, 0}) w.u16(static_cast<uint16_t>(v));
+                                 if (list == 0) w.chunk(FACE_MATERIAL, {'x', 0, 1, 0, 0, 0});
+                                 w.end();
+                             }
+                             w.end();
+                             w.end();
+                         }),
+                         "model.3ds", keepFaceGroups);
+    ASSERT_EQ(r->model.objects.size(), 1u);
+    EXPECT_EQ(r->model.objects[0].faceCount, 1);
+    EXPECT_EQ(r->model.objects[0].faceGroups, nullptr);
+}
+
+// A box whose face groups are right, then broken one way; the safety check must see it and
+// the safety pass must mend it.
+struct BrokenCase {
+    const char* name;
+    std::function<void(FaceGroups&)> breakIt;
+};
+
+class BrokenFaceGroups : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenFaceGroups, FailTheSafetyCheckUntilMadeSafe) {
+    Model model;
+    model.materials.push_back(Material{});
+    model.materialCount = 1;
+    MeshFileSpec spec = boxSpec();
+    spec.groups = {{"", {0, 1, 2}}};
+    spec.smoothing = true;
+    spec.masks = sideMasks();
+    MeshObject& box = addSpecObject(model, spec);
+    ASSERT_TRUE(isModelSafeToDraw(model));
+    GetParam().breakIt(*box.faceGroups);
+    EXPECT_FALSE(isModelSafeToDraw(model));
+    SafetyReport report;
+    makeModelSafeToDraw(model, report);
+    EXPECT_TRUE(isModelSafeToDraw(model));
+    freeModelArrays(model);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenFaceGroups,
+    ::testing::Values(BrokenCase{"FaceNumberAtFaceCount", [](FaceGroups& g) { g.groups[0].faces[1] = 12; }},
+                      BrokenCase{"MasksShorterThanFaces", [](FaceGroups& g) { g.maskCount = 11; }},
+                      BrokenCase{"MaterialPastTheMaterials", [](FaceGroups& g) { g.groups[0].materialIndex = 1; }},
+                      BrokenCase{"MaterialBelowMinusOne", [](FaceGroups& g) { g.groups[0].materialIndex = -2; }}),
+    [](const ::testing::TestParamInfo<BrokenCase>& row) { return row.param.name; });
+
+}  // namespace

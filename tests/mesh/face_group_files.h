@@ -1,0 +1,153 @@
+// Meshes with material groups and smoothing masks for the tests: as 3DS files (through the
+// chunk writer, counts free to lie) and as in-memory objects. The box is a cube of side 2
+// around the origin: 8 shared vertices, 12 faces counter-clockwise seen from outside, side
+// s (+x, -x, +y, -y, +z, -z) being faces 2s and 2s + 1.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "chunk_writer.h"
+#include "import3ds/chunk_ids.h"
+#include "import3ds/face_groups.h"
+#include "import3ds/model.h"
+
+struct GroupSpec {
+    std::string material;
+    std::vector<uint16_t> faces;
+    int declaredCount = -1;  // the count written; -1: faces.size()
+};
+
+struct MeshFileSpec {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> materials;  // name, r g b
+    std::vector<float> positions;  // x, y, z per vertex
+    std::vector<uint16_t> faces;   // a, b, c per face
+    std::vector<GroupSpec> groups;
+    bool smoothing = false;        // write a SMOOTH_GROUP chunk holding `masks`
+    std::vector<uint32_t> masks;
+};
+
+inline MeshFileSpec boxSpec() {
+    MeshFileSpec spec;
+    for (int i = 0; i < 8; ++i)
+        for (int axis = 0; axis < 3; ++axis) spec.positions.push_back(i >> axis & 1 ? 1.0f : -1.0f);
+    const int sides[6][4] = {{1, 3, 7, 5}, {0, 4, 6, 2}, {2, 6, 7, 3}, {0, 1, 5, 4}, {4, 5, 7, 6}, {0, 2, 3, 1}};
+    for (int s = 0; s < 6; ++s) {
+        const int* q = sides[s];
+        const int tris[2][3] = {{q[0], q[1], q[2]}, {q[0], q[2], q[3]}};
+        for (const auto& t : tris) {
+            // Counter-clockwise from outside: (p1 - p0) x (p2 - p0) points along the side's axis.
+            auto p = [&](int v, int axis) { return spec.positions[static_cast<size_t>(3 * v + axis)]; };
+            float e1[3], e2[3];
+            for (int a = 0; a < 3; ++a) {
+                e1[a] = p(t[1], a) - p(t[0], a);
+                e2[a] = p(t[2], a) - p(t[0], a);
+            }
+            const float n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                                e1[0] * e2[1] - e1[1] * e2[0]};
+            const int axis = s / 2;
+            const float outward = s % 2 == 0 ? 1.0f : -1.0f;
+            const bool ccw = n[axis] * outward > 0;
+            spec.faces.push_back(static_cast<uint16_t>(t[0]));
+            spec.faces.push_back(static_cast<uint16_t>(ccw ? t[1] : t[2]));
+            spec.faces.push_back(static_cast<uint16_t>(ccw ? t[2] : t[1]));
+        }
+    }
+    return spec;
+}
+
+// One smoothing group per side: side s has mask 1 << s.
+inline std::vector<uint32_t> sideMasks() {
+    std::vector<uint32_t> masks;
+    for (uint32_t f = 0; f < 12; ++f) masks.push_back(1u << (f / 2));
+    return masks;
+}
+
+inline std::vector<uint8_t> meshFile(const MeshFileSpec& spec) {
+    ChunkWriter w;
+    w.begin(PRIMARY);
+    w.begin(EDITOR_BLOCK);
+    for (const auto& m : spec.materials) {
+        w.begin(MATERIAL_BLOCK);
+        w.begin(MATERIAL_NAME);
+        w.cstr(m.first);
+        w.end();
+        w.begin(DIFFUSE_COLOR);
+        w.chunk(0x0011, m.second);
+        w.end();
+        w.end();
+    }
+    w.begin(NAMED_OBJECT);
+    w.cstr("mesh");
+    w.begin(TRIANGLE_MESH);
+    w.begin(VERTEX_LIST);
+    w.u16(static_cast<uint16_t>(spec.positions.size() / 3));
+    for (float f : spec.positions) w.f32(f);
+    w.end();
+    w.begin(FACE_LIST);
+    w.u16(static_cast<uint16_t>(spec.faces.size() / 3));
+    for (size_t i = 0; i + 2 < spec.faces.size(); i += 3) {
+        for (size_t k = 0; k < 3; ++k) w.u16(spec.faces[i + k]);
+        w.u16(7);
+    }
+    for (const GroupSpec& g : spec.groups) {
+        w.begin(FACE_MATERIAL);
+        w.cstr(g.material);
+        w.u16(static_cast<uint16_t>(g.declaredCount >= 0 ? static_cast<size_t>(g.declaredCount) : g.faces.size()));
+        for (uint16_t f : g.faces) w.u16(f);
+        w.end();
+    }
+    if (spec.smoothing) {
+        w.begin(SMOOTH_GROUP);
+        for (uint32_t m : spec.masks) w.u32(m);
+        w.end();
+    }
+    w.end();  // FACE_LIST
+    w.end();  // TRIANGLE_MESH
+    w.end();  // NAMED_OBJECT
+    w.end();  // EDITOR_BLOCK
+    w.end();  // PRIMARY
+    return w.data();
+}
+
+// The spec's mesh as an object of `model`, positions as given, normals (0, 0, 0) to be
+// computed by the caller; groups and masks as given, without any check.
+inline MeshObject& addSpecObject(Model& model, const MeshFileSpec& spec, int32_t material = -1) {
+    MeshObject o{};
+    o.vertexCount = static_cast<int32_t>(spec.positions.size() / 3);
+    o.faceCount = static_cast<int32_t>(spec.faces.size() / 3);
+    o.materialIndex = material;
+    o.positions = new Vec3[static_cast<size_t>(o.vertexCount)];
+    o.normals = new Vec3[static_cast<size_t>(o.vertexCount)]();
+    std::memcpy(o.positions, spec.positions.data(), sizeof(float) * spec.positions.size());
+    o.faces = new Triangle[static_cast<size_t>(o.faceCount)];
+    for (size_t i = 0; i < spec.faces.size(); ++i) o.faces[i / 3].vertex[i % 3] = spec.faces[i];
+    if (!spec.groups.empty() || spec.smoothing) {
+        o.faceGroups = new FaceGroups();
+        if (spec.smoothing) {
+            o.faceGroups->masks = new uint32_t[spec.masks.size()];
+            if (!spec.masks.empty())
+                std::memcpy(o.faceGroups->masks, spec.masks.data(), sizeof(uint32_t) * spec.masks.size());
+            o.faceGroups->maskCount = static_cast<int32_t>(spec.masks.size());
+        }
+        o.faceGroups->groupCount = o.faceGroups->groupCapacity = static_cast<int32_t>(spec.groups.size());
+        o.faceGroups->groups = new FaceGroup[spec.groups.size()];
+        for (size_t g = 0; g < spec.groups.size(); ++g) {
+            FaceGroup& group = o.faceGroups->groups[g];
+            group = FaceGroup{};
+            std::strncpy(group.name, spec.groups[g].material.c_str(), NAME_SIZE - 1);
+            group.materialIndex = -1;
+            for (size_t m = 0; m < model.materials.size(); ++m)
+                if (spec.groups[g].material == model.materials[m].name) group.materialIndex = static_cast<int32_t>(m);
+            group.faceCount = static_cast<int32_t>(spec.groups[g].faces.size());
+            group.faces = new uint16_t[spec.groups[g].faces.size()];
+            if (!spec.groups[g].faces.empty())  // memcpy may not be handed a null source
+                std::memcpy(group.faces, spec.groups[g].faces.data(), sizeof(uint16_t) * spec.groups[g].faces.size());
+        }
+    }
+    model.objects.push_back(o);
+    model.objectCount = static_cast<int32_t>(model.objects.size());
+    return model.objects.back();
+}

@@ -1,0 +1,241 @@
+// Smoothing-group normals and the draw mesh of objects with material groups, on meshes
+// built in memory.
+#include <cmath>
+#include <map>
+#include <random>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "draw_mesh.h"
+#include "face_group_files.h"
+#include "import3ds/model_importer.h"
+#include "smoothing_normals.h"
+
+namespace {
+
+struct OwnedModel {
+    Model model;
+    ~OwnedModel() { freeModelArrays(model); }
+};
+
+double length(Vec3 v) { return std::sqrt(double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z); }
+
+bool near(Vec3 a, Vec3 b, float tolerance = 1e-5f) {
+    return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance;
+}
+
+// The definition, face by face: the faces around the corner's vertex whose masks share a bit
+// with the corner's face, their outward normals weighted by area, normalised.
+Vec3 referenceNormal(const MeshObject& o, const uint32_t* masks, int32_t face, int32_t vertex) {
+    double sum[3] = {0, 0, 0};
+    for (int32_t g = 0; g < o.faceCount; ++g) {
+        const int32_t* c = o.faces[g].vertex;
+        const bool around = c[0] == vertex || c[1] == vertex || c[2] == vertex;
+        const bool shares = g == face || (masks[g] & masks[face]) != 0;
+        if (!around || !shares || (masks[face] == 0 && g != face)) continue;
+        const Vec3 p0 = o.positions[c[0]], p1 = o.positions[c[1]], p2 = o.positions[c[2]];
+        const double e1[3] = {p1.x - p0.x, p1.y - p0.y, p1.z - p0.z}, e2[3] = {p2.x - p0.x, p2.y - p0.y, p2.z - p0.z};
+        sum[0] += e1[1] * e2[2] - e1[2] * e2[1];
+        sum[1] += e1[2] * e2[0] - e1[0] * e2[2];
+        sum[2] += e1[0] * e2[1] - e1[1] * e2[0];
+    }
+    const double l = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);
+    return {float(sum[0] / l), float(sum[1] / l), float(sum[2] / l)};
+}
+
+// Every corner against the definition; corners of one vertex share a draw vertex exactly
+// when their normals agree, and each draw vertex stands for its corner's vertex.
+void expectCornersFollowTheDefinition(const MeshObject& o, const uint32_t* masks) {
+    SmoothedCorners corners;
+    ASSERT_TRUE(smoothingGroupNormals(o, masks, corners));
+    std::map<std::tuple<int32_t, int, int, int>, int> distinct;
+    for (int32_t f = 0; f < o.faceCount; ++f) {
+        for (int k = 0; k < 3; ++k) {
+            const int32_t v = o.faces[f].vertex[k];
+            const uint32_t d = corners.cornerOf(o, static_cast<size_t>(f), static_cast<size_t>(k));
+            ASSERT_LT(d, corners.vertexCount);
+            EXPECT_EQ(corners.sourceOf(d), v);
+            const Vec3 expected = referenceNormal(o, masks, f, v);
+            EXPECT_TRUE(near(corners.normals[d], expected))
+                << "face " << f << " corner " << k << ": " << corners.normals[d].x << " " << corners.normals[d].y
+                << " " << corners.normals[d].z << " expected " << expected.x << " " << expected.y << " " << expected.z;
+            const auto key = std::make_tuple(v, int(std::lround(expected.x * 1e4)), int(std::lround(expected.y * 1e4)),
+                                             int(std::lround(expected.z * 1e4)));
+            distinct[key] = 1;
+        }
+    }
+    if (masks != nullptr) {
+        bool anyFlat = false;
+        for (int32_t f = 0; f < o.faceCount; ++f) anyFlat = anyFlat || masks[f] == 0;
+        // Flat faces get a corner each, even where two flat faces agree.
+        if (!anyFlat) {
+            EXPECT_EQ(corners.vertexCount, distinct.size());
+        }
+    }
+}
+
+struct BoxCase {
+    const char* name;
+    std::vector<uint32_t> masks;
+    uint32_t drawVertices;
+};
+
+class SmoothedBox : public ::testing::TestWithParam<BoxCase> {};
+
+TEST_P(SmoothedBox, CornersSplitWhereSidesDoNotShareAGroup) {
+    OwnedModel t;
+    MeshFileSpec spec = boxSpec();
+    const MeshObject& box = addSpecObject(t.model, spec);
+    expectCornersFollowTheDefinition(box, GetParam().masks.data());
+    SmoothedCorners corners;
+    ASSERT_TRUE(smoothingGroupNormals(box, GetParam().masks.data(), corners));
+    EXPECT_EQ(corners.vertexCount, GetParam().drawVertices);
+    for (uint32_t d = 0; d < corners.vertexCount; ++d) EXPECT_NEAR(length(corners.normals[d]), 1.0, 1e-6);
+}
+
+std::vector<uint32_t> repeated(uint32_t mask) { return std::vector<uint32_t>(12, mask); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Masks, SmoothedBox,
+    ::testing::Values(BoxCase{"OneGroupPerSide", sideMasks(), 24}, BoxCase{"OneGroupForAll", repeated(1), 8},
+                      BoxCase{"AllFlat", repeated(0), 36},
+                      // +x shares a bit with +y and -x with -y: those two edges stay round.
+                      BoxCase{"OverlappingBits", {3, 3, 5, 5, 2, 2, 4, 4, 8, 8, 16, 16}, 20}),
+    [](const ::testing::TestParamInfo<BoxCase>& row) { return row.param.name; });
+
+TEST(SmoothingNormals, RandomMasksOnAGridFollowTheDefinition) {
+    // A 12 x 12 grid of quads on a bumpy surface, masks drawn from single bits, several bits and 0.
+    OwnedModel t;
+    MeshFileSpec spec;
+    const int n = 12;
+    for (int y = 0; y <= n; ++y)
+        for (int x = 0; x <= n; ++x)
+            spec.positions.insert(spec.positions.end(), {float(x), float(y), std::sin(float(x * y) * 0.3f)});
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const auto v = static_cast<uint16_t>(y * (n + 1) + x);
+            const auto up = static_cast<uint16_t>(v + n + 1);
+            spec.faces.insert(spec.faces.end(), {v, static_cast<uint16_t>(v + 1), up});
+            spec.faces.insert(spec.faces.end(), {static_cast<uint16_t>(v + 1), static_cast<uint16_t>(up + 1), up});
+        }
+    std::mt19937 random(7);
+    const uint32_t choices[] = {1, 2, 4, 3, 6, 0x80000001u, 0};
+    for (size_t f = 0; f < spec.faces.size() / 3; ++f) spec.masks.push_back(choices[random() % 7]);
+    const MeshObject& grid = addSpecObject(t.model, spec);
+    expectCornersFollowTheDefinition(grid, spec.masks.data());
+}
+
+TEST(SmoothingNormals, ManyDistinctMasksAroundOneVertexStayBounded) {
+    // A fan of 200 faces around vertex 0, each with its own two-bit mask: past the exact limit
+    // the corners still get unit normals on the faces' side and valid draw vertices.
+    OwnedModel t;
+    MeshFileSpec spec;
+    spec.positions = {0, 0, 0};
+    const int count = 200;
+    for (int i = 0; i <= count; ++i) {
+        const float a = float(i) * 6.0f / count;
+        spec.positions.insert(spec.positions.end(), {std::cos(a), std::sin(a), 0.1f});
+    }
+    for (int i = 0; i < count; ++i) {
+        spec.faces.insert(spec.faces.end(), {0, static_cast<uint16_t>(i + 1), static_cast<uint16_t>(i + 2)});
+        spec.masks.push_back(i % 5 == 0 ? 0u : (1u << (i % 31)) | (1u << ((i / 31 + i) % 32)) | 0x80000000u);
+    }
+    const MeshObject& fan = addSpecObject(t.model, spec);
+    SmoothedCorners corners;
+    ASSERT_TRUE(smoothingGroupNormals(fan, spec.masks.data(), corners));
+    ASSERT_LE(corners.vertexCount, static_cast<uint32_t>(fan.vertexCount + 3 * count));
+    for (int f = 0; f < count; ++f)
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t d = corners.cornerOf(fan, size_t(f), size_t(k));
+            ASSERT_LT(d, corners.vertexCount);
+            EXPECT_EQ(corners.sourceOf(d), fan.faces[f].vertex[k]);
+            EXPECT_NEAR(length(corners.normals[d]), 1.0, 1e-5);
+            EXPECT_GT(corners.normals[d].z, 0.0f) << "the fan is counter-clockwise seen from +z";
+        }
+}
+
+// Box faces in groups: 0-3 red, 4-7 blue with 6 also listed by red after it, 8-11 in none.
+struct GroupedBox {
+    OwnedModel t;
+    MeshFileSpec spec = boxSpec();
+    explicit GroupedBox(bool masks) {
+        for (const char* name : {"Green", "Red", "Blue"}) {
+            Material m{};
+            std::strncpy(m.name, name, NAME_SIZE - 1);
+            t.model.materials.push_back(m);
+        }
+        std::strncpy(t.model.materials[2].bitmapFile, "blue.bmp", NAME_SIZE - 1);
+        t.model.materialCount = 3;
+        spec.groups = {{"Red", {0, 1, 2, 3}}, {"Blue", {4, 5, 6, 7}}, {"Red", {6}}, {"Nothing", {}}};
+        if (masks) {
+            spec.smoothing = true;
+            spec.masks = sideMasks();
+        }
+        MeshObject& box = addSpecObject(t.model, spec, 0);
+        box.texCoords = new Vec2[8]();
+        box.texCoordCount = 8;
+        ModelImporter().buildVertexNormals(t.model);
+    }
+};
+
+TEST(DrawMeshGroups, OneBatchPerGroupInItsMaterialEachFaceOnce) {
+    for (bool masks : {false, true}) {
+        SCOPED_TRACE(masks ? "with masks" : "without masks");
+        GroupedBox g(masks);
+        DrawMesh mesh;
+        ASSERT_TRUE(buildDrawMesh(g.t.model, mesh));
+        // Ungrouped faces in the object's material, then red, blue, red again; empty groups give no batch.
+        struct Expected {
+            int32_t material;
+            bool textured;
+            std::vector<int> faces;
+        };
+        const std::vector<Expected> expected = {
+            {0, false, {8, 9, 10, 11}}, {1, false, {0, 1, 2, 3}}, {2, true, {4, 5, 7}}, {1, false, {6}}};
+        ASSERT_EQ(mesh.batchCount, expected.size());
+        EXPECT_EQ(mesh.indexCount, 36u);
+        EXPECT_EQ(mesh.vertexCount, masks ? 24u : 8u);
+        const MeshObject& box = g.t.model.objects[0];
+        for (size_t b = 0; b < expected.size(); ++b) {
+            const DrawBatch& batch = mesh.batches[b];
+            EXPECT_EQ(batch.objectIndex, 0);
+            EXPECT_EQ(batch.materialIndex, expected[b].material) << "batch " << b;
+            EXPECT_EQ(batch.textured, expected[b].textured) << "batch " << b;
+            ASSERT_EQ(batch.indexCount, 3 * expected[b].faces.size());
+            for (size_t i = 0; i < batch.indexCount; ++i) {
+                const uint32_t index = mesh.indices[batch.firstIndex + i];
+                ASSERT_LT(index, mesh.vertexCount);
+                const Triangle& face = box.faces[expected[b].faces[i / 3]];
+                EXPECT_TRUE(near(mesh.vertices[index].position, box.positions[face.vertex[i % 3]], 0));
+                if (masks) {  // flat sides: every corner's normal is its side's axis
+                    const int side = expected[b].faces[i / 3] / 2;
+                    Vec3 axis{0, 0, 0};
+                    (&axis.x)[side / 2] = side % 2 == 0 ? 1.0f : -1.0f;
+                    EXPECT_TRUE(near(mesh.vertices[index].normal, axis)) << "face " << expected[b].faces[i / 3];
+                } else {
+                    EXPECT_TRUE(near(mesh.vertices[index].normal, box.normals[face.vertex[i % 3]], 0));
+                }
+            }
+        }
+    }
+}
+
+TEST(DrawMeshGroups, FaceGroupsWithoutGroupsOrMasksDrawAsBefore) {
+    OwnedModel plain, extras;
+    addSpecObject(plain.model, boxSpec(), -1);
+    MeshObject& o = addSpecObject(extras.model, boxSpec(), -1);
+    o.faceGroups = new FaceGroups();
+    DrawMesh a, b;
+    ASSERT_TRUE(buildDrawMesh(plain.model, a));
+    ASSERT_TRUE(buildDrawMesh(extras.model, b));
+    ASSERT_EQ(a.vertexCount, b.vertexCount);
+    ASSERT_EQ(a.indexCount, b.indexCount);
+    ASSERT_EQ(a.batchCount, 1u);
+    ASSERT_EQ(b.batchCount, 1u);
+    EXPECT_EQ(std::memcmp(a.vertices.get(), b.vertices.get(), sizeof(DrawVertex) * a.vertexCount), 0);
+    EXPECT_EQ(std::memcmp(a.indices.get(), b.indices.get(), sizeof(uint32_t) * a.indexCount), 0);
+}
+
+}  // namespace
