@@ -13,6 +13,7 @@
 #       keys        n shows the next file, p the one before; s writes numbered PNGs
 #       missing     a missing file before a good one: its line on standard error, the
 #                   good one shown
+#       ended-early a file cut short: shown, with a note in the title
 #       only-bad    only bad files: their lines, status 1, no window
 #       no-display  no display: one line, status 1
 #       cli         --help and --version without a display
@@ -231,6 +232,14 @@ case $case_name in
     [ "$(cat "$work/stderr")" = "3ds-viewer: missing.3ds: No such file or directory" ] ||
       fail "standard error: want the missing file's line"
     check_output bed29.3ds
+    ;;
+  ended-early)
+    start_xvfb
+    head -c 30000 "$work/run/bed29.3ds" >"$work/run/cut.3ds"
+    start_viewer --quiet cut.3ds
+    wait_window '^cut\.3ds \(file ended early, partly shown\) - 3ds-viewer$'
+    wait_model
+    escape
     ;;
   only-bad)
     start_xvfb
