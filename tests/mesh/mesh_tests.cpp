@@ -1,4 +1,5 @@
 // The draw mesh and the framing bounds, on models built in memory.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -29,7 +30,8 @@ struct TestModel {
             object.normals[i] = Vec3{0, 1, 0};
         }
         object.faces = new Triangle[faces.size()];
-        std::memcpy(object.faces, faces.data(), faces.size() * sizeof(Triangle));
+        // An empty vector's data() may be null, which memcpy must not get even for 0 bytes.
+        std::copy(faces.begin(), faces.end(), object.faces);
         if (texCoords) {
             object.texCoordCount = object.vertexCount;
             object.texCoords = new Vec2[points.size()];
