@@ -19,17 +19,25 @@ const char* displayName(const CommandLine& line) {
     return std::getenv("DISPLAY");
 }
 
+Display* probe = nullptr;
+
 }  // namespace
 
-bool displayOpens(const CommandLine& line) {
+bool openDisplayProbe(const CommandLine& line) {
     const char* name = displayName(line);
-    Display* display = XOpenDisplay(name);
-    if (display == nullptr) {
+    probe = XOpenDisplay(name);
+    if (probe == nullptr) {
         std::fprintf(stderr, "3ds-viewer: cannot open the display %s\n",
                      name != nullptr && name[0] != '\0' ? name : "(DISPLAY is not set)");
         return false;
     }
-    XCloseDisplay(display);
     return true;
+}
+
+void closeDisplayProbe() {
+    if (probe != nullptr) {
+        XCloseDisplay(probe);
+        probe = nullptr;
+    }
 }
 

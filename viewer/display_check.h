@@ -4,6 +4,11 @@
 
 #include "command_line.h"
 
-// Opens and closes the display named by GLUT's -display option, else by $DISPLAY. False,
-// with one line on standard error, when it cannot be opened.
-bool displayOpens(const CommandLine& line);
+// Opens the display named by GLUT's -display option, else by $DISPLAY, and keeps the
+// connection until closeDisplayProbe: a server that resets when its last client leaves
+// (Xvfb without -noreset) would otherwise be resetting just as GLUT connects. False, with
+// one line on standard error, when it cannot be opened.
+bool openDisplayProbe(const CommandLine& line);
+
+// Closes the connection of openDisplayProbe, once GLUT has its own.
+void closeDisplayProbe();

@@ -250,13 +250,14 @@ int runFileViewer(CommandLine& line) {
         std::fprintf(stderr, "3ds-viewer: no file can be shown\n");
         return 1;
     }
-    if (!displayOpens(line)) {
+    if (!openDisplayProbe(line)) {
         return 1;
     }
     glutInit(&line.glutArgCount, const_cast<char**>(line.glutArgs));
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
     glutInitWindowSize(WINDOW_WIDTH, WINDOW_HEIGHT);
     glutCreateWindow("3ds-viewer");
+    closeDisplayProbe();
     initFileGlState();
     if (!showFrom(0, 1)) {
         std::fprintf(stderr, "3ds-viewer: no file can be shown\n");
