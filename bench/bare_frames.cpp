@@ -1,8 +1,9 @@
 // The floors of the viewer's file-mode benchmarks: a bare GLUT program with the file mode's
 // GL state and camera, drawing a model file without the viewer around it.
 //
-//   bare-frames buffers FILE    each frame: clear, lights, camera, one glDrawElements per
-//                               batch from buffer objects uploaded once; spins for ever
+//   bare-frames buffers FILE    each frame: depth clear, background, lights, camera, one
+//                               glDrawElements per batch from buffer objects uploaded
+//                               once; spins for ever
 //   bare-frames immediate FILE  the same frames through the viewer's immediate-mode
 //                               renderModel (one glVertex per corner)
 //   bare-frames load FILE       after the window: import, flatten and upload, then prints
@@ -55,7 +56,6 @@ void setState() {
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
     glEnable(GL_LIGHTING);
-    glClearColor(0.5f, 0.5f, 0.5f, 1);
 }
 
 void setLights() {
