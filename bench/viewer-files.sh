@@ -42,6 +42,9 @@ xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$(cat "$work/display")" LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
+# The viewer keeps up to 64 MB of freed heap (mallopt in file_mode.cpp), so that Mesa's
+# per-draw buffers are not faulted in anew each frame; the floors get the same setting.
+export GLIBC_TUNABLES=glibc.malloc.trim_threshold=67108864
 
 # Runs a command with a 120 s watchdog; its standard error goes to $work/err.
 guarded() {

@@ -2,6 +2,7 @@
 #include "file_mode.h"
 
 #include <cmath>
+#include <malloc.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,7 @@ const double DRAG_ZOOM_PER_PIXEL = 0.01;   // exponent per pixel of right drag
 const int WHEEL_UP = 3;                    // freeglut reports wheel steps as buttons 3 and 4
 const int WHEEL_DOWN = 4;
 const size_t TITLE_SIZE = 512;
+const int HEAP_KEPT_BYTES = 64 << 20;
 
 enum class Drag { None, Orbit, Pan, Zoom };
 
@@ -238,6 +240,11 @@ int countShowable(const CommandLine& line, bool* unusable) {
 }  // namespace
 
 int runFileViewer(CommandLine& line) {
+    // Mesa's software renderer allocates and frees large vertex buffers on every draw. With
+    // glibc's default 128 KB trim threshold those frees can hand the heap's top back to the
+    // kernel each frame and fault it in again on the next: up to a third of a big model's
+    // frame time went to page faults in profiles. Freed memory up to this much is kept.
+    mallopt(M_TRIM_THRESHOLD, HEAP_KEPT_BYTES);
     static FileViewer state;
     viewer = &state;
     state.line = &line;
