@@ -59,17 +59,18 @@ guarded() {
 
 # Mean frame time in ms of one run, from the frame_stamp line.
 frames() {
-  guarded env LD_PRELOAD="$frame_shim" V3DS_FRAMES_SKIP=5 V3DS_FRAMES_COUNT=20 "$@"
+  guarded env LD_PRELOAD="$frame_shim" V3DS_FRAMES_SKIP=5 V3DS_FRAMES_COUNT="${V3DS_FRAMES_COUNT:-20}" "$@"
   local ms
   ms=$(sed -n 's/^v3ds-frames frames=[0-9]* mean_ms=\([0-9.]*\) .*/\1/p' "$work/err")
   [ -n "$ms" ] || { echo "no frames timed: $*" >&2; cat "$work/err" >&2; exit 1; }
   echo "$ms"
 }
 
+# "first_swap_ms window_ms" of one start.
 first_swap() {
   guarded env LD_PRELOAD="$swap_shim" V3DS_T0="$EPOCHREALTIME" "$viewer" --quiet "$work/fifty-mb.3ds"
   local ms
-  ms=$(sed -n 's/^v3ds-startup .* first_swap_ms=\([0-9.]*\)$/\1/p' "$work/err")
+  ms=$(sed -n 's/^v3ds-startup .* window_ms=\([0-9.]*\) .* first_swap_ms=\([0-9.]*\)$/\2 \1/p' "$work/err")
   [ -n "$ms" ] || { echo "no first swap" >&2; cat "$work/err" >&2; exit 1; }
   echo "$ms"
 }
@@ -87,25 +88,30 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 echo "models: million.3ds $(stat -c %s "$work/million.3ds") bytes, fifty-mb.3ds $(stat -c %s "$work/fifty-mb.3ds") bytes"
 frames "$viewer" --quiet --spin "$work/million.3ds" >/dev/null  # warm-up: page cache, shader cache
 : >"$work/viewer" ; : >"$work/bare" ; : >"$work/immediate"; : >"$work/swap"; : >"$work/import"; : >"$work/upload"
+: >"$work/window"; : >"$work/big"
 for i in $(seq "$runs"); do
   v=$(frames "$viewer" --quiet --spin "$work/million.3ds")
   b=$(frames "$bare" buffers "$work/million.3ds")
   m=$(frames "$bare" immediate "$work/million.3ds")
-  s=$(first_swap)
+  read -r s w <<<"$(first_swap)"
   read -r imp up <<<"$(load_floor)"
+  g=$(V3DS_FRAMES_COUNT=10 frames "$viewer" --quiet --spin "$work/fifty-mb.3ds")
   echo "$v" >>"$work/viewer"; echo "$b" >>"$work/bare"; echo "$m" >>"$work/immediate"
   echo "$s" >>"$work/swap"; echo "$imp" >>"$work/import"; echo "$up" >>"$work/upload"
-  printf 'run %d: frame viewer %.1f ms, bare %.1f ms, immediate %.1f ms; first frame %.0f ms, import %.0f ms + upload %.0f ms\n' \
-    "$i" "$v" "$b" "$m" "$s" "$imp" "$up"
+  echo "$w" >>"$work/window"; echo "$g" >>"$work/big"
+  printf 'run %d: frame viewer %.1f ms, bare %.1f ms, immediate %.1f ms; first frame %.0f ms (window %.0f ms), import %.0f ms + upload %.0f ms, 50 MB frame %.0f ms\n' \
+    "$i" "$v" "$b" "$m" "$s" "$w" "$imp" "$up" "$g"
 done
 
 v=$(median <"$work/viewer") b=$(median <"$work/bare") m=$(median <"$work/immediate")
 s=$(median <"$work/swap") imp=$(median <"$work/import") up=$(median <"$work/upload")
-awk -v v="$v" -v b="$b" -v m="$m" -v s="$s" -v imp="$imp" -v up="$up" -v runs="$runs" '
+w=$(median <"$work/window") g=$(median <"$work/big")
+awk -v v="$v" -v b="$b" -v m="$m" -v s="$s" -v imp="$imp" -v up="$up" -v w="$w" -v g="$g" -v runs="$runs" '
   function mark(ok) { return ok ? "PASS" : "MISS" }
   BEGIN {
     printf "medians over %d runs (llvmpipe, 800x600 window):\n", runs
     printf "  frame, 1,048,352 triangles: viewer %.1f ms, bare %.1f ms: viewer/bare %.2f (target <= 1.25) %s\n", v, b, v / b, mark(v / b <= 1.25)
     printf "  frame, immediate mode %.1f ms: immediate/viewer %.2f (target >= 10) %s\n", m, m / v, mark(m / v >= 10)
     printf "  start-up to first frame, 50 MB: %.0f ms; import %.0f ms + upload %.0f ms = %.0f ms: ratio %.2f (target <= 1.5) %s\n", s, imp, up, imp + up, s / (imp + up), mark(s / (imp + up) <= 1.5)
+    printf "    of which: window and GL context %.0f ms; one frame of the 50 MB model (2,489,836 triangles) %.0f ms\n", w, g
   }'
