@@ -10,6 +10,7 @@
 #include <new>
 
 #include <GL/glut.h>
+#include <GL/freeglut_ext.h>
 
 #include "camera.h"
 #include "display_check.h"
@@ -138,9 +139,13 @@ void setSpinning(bool on) {
     glutIdleFunc(on ? idle : nullptr);
 }
 
-void quit() {
+void releaseScenes() {
     releaseFileScene(viewer->scenes[0]);
     releaseFileScene(viewer->scenes[1]);
+}
+
+void quit() {
+    releaseScenes();
     std::exit(0);
 }
 
@@ -278,6 +283,10 @@ int runFileViewer(CommandLine& line) {
     glutMouseFunc(mouse);
     glutMotionFunc(motion);
     setSpinning(line.spin);
+    // Closing the window: the scenes are released while their GL context still exists,
+    // then the main loop returns.
+    glutCloseFunc(releaseScenes);
+    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
     glutMainLoop();
     return 0;
 }
