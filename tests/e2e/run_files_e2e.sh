@@ -3,10 +3,12 @@
 # Xvfb (display number chosen by the server), a private copy of the sample directory,
 # pictures of the window measured by files_image_check, input sent with xdotool.
 #
-#   run_files_e2e.sh CASE VIEWER SAMPLES_DIR EXPECTED_OUTPUT FILES_IMAGE_CHECK
+#   run_files_e2e.sh CASE VIEWER SAMPLES_DIR EXPECTED_OUTPUT FILES_IMAGE_CHECK [SCALED_BOX]
 #
 # CASE: framed      the bed fills a sensible, centred part of the window; title, standard
 #                   output as the import prints it; Escape ends with status 0
+#       scales      boxes of side 1e5 (at 3e5) and 1e-3, each with stray vertices at 1e35
+#                   and -3e38: both framed alike, centred
 #       quiet       --quiet: nothing on standard output; q ends with status 0
 #       drag-reset  a left drag turns the picture, r brings the first picture back
 #       wheel       wheel steps towards the model make it larger on screen
@@ -19,7 +21,7 @@
 #       cli         --help and --version without a display
 set -uo pipefail
 
-case_name=$1 viewer=$2 samples=$3 expected_output=$4 check=$5
+case_name=$1 viewer=$2 samples=$3 expected_output=$4 check=$5 scaled_box=${6:-}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/v3ds-files-e2e-$case_name.XXXXXX")
 xvfb_pid='' viewer_pid='' window=''
@@ -147,6 +149,30 @@ case $case_name in
     escape
     check_output bed29.3ds
     [ -s "$work/stderr" ] && fail "unexpected standard error"
+    ;;
+  scales)
+    start_xvfb
+    "$scaled_box" "$work/run/large.3ds" 1e5 3e5 || fail "no large box"
+    "$scaled_box" "$work/run/tiny.3ds" 1e-3 0 || fail "no tiny box"
+    start_viewer --quiet large.3ds tiny.3ds
+    wait_window '^large\.3ds \[1/2\] - 3ds-viewer$'
+    wait_model
+    sleep 0.5
+    shot large
+    measure large
+    large_coverage=$coverage
+    holds "$coverage > 0.1 && $coverage < 0.6" || fail "large: coverage $coverage"
+    holds "$cx > 0.4 && $cx < 0.6 && $cy > 0.4 && $cy < 0.6" || fail "large: not centred: $cx $cy"
+    send mousemove --window "$window" 400 300 key n
+    wait_title '^tiny\.3ds \[2/2\] - 3ds-viewer$'
+    sleep 0.5
+    shot tiny
+    measure tiny
+    holds "$cx > 0.4 && $cx < 0.6 && $cy > 0.4 && $cy < 0.6" || fail "tiny: not centred: $cx $cy"
+    # The same box at another scale, from the same angles: the same picture but for rounding.
+    holds "$coverage > 0.95 * $large_coverage && $coverage < 1.05 * $large_coverage" ||
+      fail "tiny: coverage $coverage, large $large_coverage"
+    escape
     ;;
   quiet)
     start_xvfb
