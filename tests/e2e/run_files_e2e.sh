@@ -9,6 +9,8 @@
 #                   output as the import prints it; Escape ends with status 0
 #       scales      boxes of side 1e5 (at 3e5) and 1e-3, each with stray vertices at 1e35
 #                   and -3e38: both framed alike, centred
+#       real-files  every .3ds file of Debian's s3d-data (when installed), stepped through
+#                   with n: each one shown in turn, none ends the viewer, Escape still 0
 #       quiet       --quiet: nothing on standard output; q ends with status 0
 #       drag-reset  a left drag turns the picture, r brings the first picture back
 #       wheel       wheel steps towards the model make it larger on screen
@@ -172,6 +174,24 @@ case $case_name in
     # The same box at another scale, from the same angles: the same picture but for rounding.
     holds "$coverage > 0.95 * $large_coverage && $coverage < 1.05 * $large_coverage" ||
       fail "tiny: coverage $coverage, large $large_coverage"
+    escape
+    ;;
+  real-files)
+    s3d=${V3DS_S3D_DIR:-/usr/share/s3d}
+    mapfile -t files < <(find "$s3d" -name '*.3ds' | sort)
+    [ "${#files[@]}" -gt 0 ] || { echo "skipped: no s3d-data files in $s3d"; exit 0; }
+    start_xvfb
+    start_viewer --quiet "${files[@]}"
+    count=${#files[@]}
+    wait_window " \\[1/$count\\] - 3ds-viewer\$"
+    wait_model
+    send mousemove --window "$window" 400 300
+    for i in $(seq 2 "$count"); do
+      xdotool key n
+      wait_title " \\[$i/$count\\] - 3ds-viewer\$"
+      kill -0 "$viewer_pid" 2>/dev/null || fail "the viewer ended at file $i"
+    done
+    shot last
     escape
     ;;
   quiet)
