@@ -227,6 +227,15 @@ void motion(int x, int y) {
     glutPostRedisplay();
 }
 
+bool hasGlutOption(const CommandLine& line, const char* name) {
+    for (int i = 1; i < line.glutArgCount; ++i) {
+        if (std::strcmp(line.glutArgs[i], name) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Every file that fails the quick check is reported now, before any window opens.
 int countShowable(const CommandLine& line, bool* unusable) {
     int showable = 0;
@@ -265,9 +274,14 @@ int runFileViewer(CommandLine& line) {
     if (!openDisplayProbe(line)) {
         return 1;
     }
+    // glutInit takes the options it reads out of the list; a size set after it would
+    // override -geometry's.
+    const bool geometryGiven = hasGlutOption(line, "-geometry");
     glutInit(&line.glutArgCount, const_cast<char**>(line.glutArgs));
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowSize(WINDOW_WIDTH, WINDOW_HEIGHT);
+    if (!geometryGiven) {
+        glutInitWindowSize(WINDOW_WIDTH, WINDOW_HEIGHT);
+    }
     glutCreateWindow("3ds-viewer");
     closeDisplayProbe();
     initFileGlState();

@@ -11,7 +11,8 @@
 #                   and -3e38: both framed alike, centred
 #       real-files  every .3ds file of Debian's s3d-data (when installed), stepped through
 #                   with n: each one shown in turn, none ends the viewer, Escape still 0
-#       quiet       --quiet: nothing on standard output; q ends with status 0
+#       quiet       --quiet: nothing on standard output; GLUT's -geometry sets the
+#                   window's size; q ends with status 0
 #       drag-reset  a left drag turns the picture, r brings the first picture back
 #       wheel       wheel steps towards the model make it larger on screen
 #       keys        n shows the next file, p the one before; s writes numbered PNGs
@@ -196,8 +197,12 @@ case $case_name in
     ;;
   quiet)
     start_xvfb
-    start_viewer --quiet Banana.3ds
+    start_viewer --quiet -geometry 400x300 Banana.3ds
     wait_window '^Banana\.3ds - 3ds-viewer$'
+    geometry=$(xwininfo -id "$window")
+    for want in 'Width: 400' 'Height: 300'; do
+      grep -q "$want" <<<"$geometry" || fail "-geometry: want '$want' in: $geometry"
+    done
     wait_model
     send mousemove --window "$window" 400 300 key q
     wait_exit
