@@ -204,7 +204,7 @@ case $case_name in
       grep -q "$want" <<<"$geometry" || fail "-geometry: want '$want' in: $geometry"
     done
     wait_model
-    send mousemove --window "$window" 400 300 key q
+    send mousemove --window "$window" 200 150 key q
     wait_exit
     [ "$status" = 0 ] || fail "q: exit status $status, want 0"
     [ -s "$work/stdout" ] && fail "--quiet, yet standard output"
