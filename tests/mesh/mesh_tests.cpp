@@ -25,12 +25,11 @@ struct TestModel {
         object.materialIndex = material;
         object.positions = new Vec3[points.size()];
         object.normals = new Vec3[points.size()];
-        std::memcpy(object.positions, points.data(), points.size() * sizeof(Vec3));
+        std::copy(points.begin(), points.end(), object.positions);
         for (size_t i = 0; i < points.size(); ++i) {
             object.normals[i] = Vec3{0, 1, 0};
         }
         object.faces = new Triangle[faces.size()];
-        // An empty vector's data() may be null, which memcpy must not get even for 0 bytes.
         std::copy(faces.begin(), faces.end(), object.faces);
         if (texCoords) {
             object.texCoordCount = object.vertexCount;
