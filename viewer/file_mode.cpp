@@ -2,12 +2,13 @@
 #include "file_mode.h"
 
 #include <cmath>
-#include <malloc.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
+
+#include <malloc.h>
 
 #include <GL/glut.h>
 #include <GL/freeglut_ext.h>
@@ -32,6 +33,7 @@ const int WHEEL_UP = 3;                    // freeglut reports wheel steps as bu
 const int WHEEL_DOWN = 4;
 const size_t TITLE_SIZE = 512;
 const int HEAP_KEPT_BYTES = 64 << 20;
+const size_t SAVED_PATH_SIZE = 4200;  // a working directory of PATH_MAX and the file name
 
 enum class Drag { None, Orbit, Pan, Zoom };
 
@@ -58,7 +60,9 @@ FileViewer* viewer = nullptr;
 
 FileScene& shownScene() { return viewer->scenes[viewer->shown]; }
 
-double aspect() { return static_cast<double>(viewer->width) / static_cast<double>(viewer->height > 0 ? viewer->height : 1); }
+double aspect() {
+    return static_cast<double>(viewer->width) / static_cast<double>(viewer->height > 0 ? viewer->height : 1);
+}
 
 const char* baseName(const char* path) {
     const char* slash = std::strrchr(path, '/');
@@ -78,8 +82,9 @@ void updateTitle() {
     glutSetWindowTitle(title);
 }
 
-// Loads the first usable file from `start` on, stepping by `step` (+1 or -1) around the
-// list and not coming back to `start`'s predecessor in that order. False when none loads.
+// Shows the first file that loads of start, start + step, start + 2 step, ... around the
+// list (step +1 or -1), the file shown now and those that failed before left out. The
+// file shown stays when none loads: false.
 bool showFrom(int start, int step) {
     const int count = viewer->line->fileCount;
     for (int k = 0; k < count; ++k) {
@@ -117,8 +122,10 @@ void drawFrame(bool withHelp) {
 
 void display() {
     if (viewer->spinning) {
+        // By the time passed, so the spin's speed does not depend on the frame rate.
         const int now = glutGet(GLUT_ELAPSED_TIME);
-        viewer->camera.yaw = std::fmod(viewer->camera.yaw + SPIN_DEGREES_PER_SECOND * (now - viewer->lastSpinMs) / 1000.0, 360.0);
+        const double turned = SPIN_DEGREES_PER_SECOND * (now - viewer->lastSpinMs) / 1000.0;
+        viewer->camera.yaw = std::fmod(viewer->camera.yaw + turned, 360.0);
         viewer->lastSpinMs = now;
     }
     drawFrame(viewer->help);
@@ -152,7 +159,7 @@ void quit() {
 void saveWindow() {
     // The picture as shown, without the help box.
     drawFrame(false);
-    char path[4200];
+    char path[SAVED_PATH_SIZE];
     if (saveWindowPng(viewer->width, viewer->height, path, sizeof path)) {
         std::fprintf(stderr, "3ds-viewer: saved the window to %s\n", path);
     } else {
