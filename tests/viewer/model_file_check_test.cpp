@@ -46,7 +46,9 @@ TEST_P(ModelFileCheck, PassesOnlyWhatCanBeImported) {
     if (kind == "file") {
         FILE* f = std::fopen(path().c_str(), "wb");
         ASSERT_NE(f, nullptr);
-        ASSERT_EQ(std::fwrite(c.bytes.data(), 1, c.bytes.size(), f), c.bytes.size());
+        if (!c.bytes.empty()) {  // an empty vector's data() may be null, which fwrite must not get
+            ASSERT_EQ(std::fwrite(c.bytes.data(), 1, c.bytes.size(), f), c.bytes.size());
+        }
         std::fclose(f);
     } else if (kind == "directory") {
         ASSERT_EQ(mkdir(path().c_str(), 0700), 0);
