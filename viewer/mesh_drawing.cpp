@@ -98,7 +98,8 @@ void GpuMesh::draw(const Model& model, bool textures) const {
     for (uint32_t i = 0; i < mesh_.batchCount; ++i) {
         const DrawBatch& batch = mesh_.batches[i];
         const bool material = batch.materialIndex >= 0 && batch.materialIndex < model.materialCount;
-        if (batch.textured && textures && material) {
+        // A texture that could not be made (slot 0) leaves the batch in its material colour.
+        if (batch.textured && textures && material && model.textureIds[batch.materialIndex] != 0) {
             glEnable(GL_TEXTURE_2D);
             glBindTexture(GL_TEXTURE_2D, model.textureIds[batch.materialIndex]);
             glColor3ub(WHITE, WHITE, WHITE);

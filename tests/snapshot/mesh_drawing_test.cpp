@@ -107,4 +107,46 @@ INSTANTIATE_TEST_SUITE_P(Storage, GpuMeshDrawing,
                              return row.param == MeshStorage::Automatic ? "BufferObjects" : "ClientArrays";
                          });
 
+// A textured batch shows its texture when the slot holds one, and its material colour when
+// the texture could not be made (slot 0), not the untextured white.
+TEST(GpuMeshTextures, EmptySlotFallsBackToTheMaterialColour) {
+    OffscreenContext context;
+    std::string error;
+    ASSERT_TRUE(context.create(SIDE, SIDE, error)) << error;
+    TwoSquares squares(1);
+    std::strcpy(squares.model.materials[0].bitmapFile, "green.bmp");
+    MeshObject& left = squares.model.objects[0];
+    left.hasTexture = true;
+    left.texCoordCount = 4;
+    left.texCoords = new Vec2[4]{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}};
+    DrawMesh mesh;
+    ASSERT_TRUE(buildDrawMesh(squares.model, mesh));
+    GpuMesh gpu;
+    gpu.upload(std::move(mesh));
+    glViewport(0, 0, SIDE, SIDE);
+    glDisable(GL_LIGHTING);
+    const GLubyte green[3] = {20, 220, 20};
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, green);
+    for (GLuint slot : {texture, 0u}) {
+        squares.model.textureIds[0] = slot;
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gpu.draw(squares.model, true);
+        const Pixel p = pixelAt(context.readImage(), SIDE / 4, SIDE / 2);
+        if (slot != 0) {
+            EXPECT_EQ(p.g, 220);
+            EXPECT_EQ(p.r, 20);
+        } else {
+            EXPECT_EQ(p.r, 200);
+            EXPECT_EQ(p.g, 10);
+        }
+    }
+    glDeleteTextures(1, &texture);
+}
+
 }  // namespace

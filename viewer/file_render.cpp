@@ -1,0 +1,105 @@
+// The file mode's frame: background, lights, camera, model.
+#include "file_render.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+namespace {
+
+// Colours red, green, blue, alpha. Both lights are directional (w = 0) and given in eye
+// coordinates, so they turn with the camera: the key from above left of the viewer, the
+// fill from the lower right. No specular: the materials' colours show as they are.
+const GLfloat KEY_DIFFUSE[4] = {0.85f, 0.85f, 0.85f, 1.0f};
+const GLfloat KEY_DIRECTION[4] = {-0.4f, 0.6f, 1.0f, 0.0f};
+const GLfloat FILL_DIFFUSE[4] = {0.3f, 0.3f, 0.3f, 1.0f};
+const GLfloat FILL_DIRECTION[4] = {0.6f, -0.3f, 0.5f, 0.0f};
+const GLfloat SCENE_AMBIENT[4] = {0.25f, 0.25f, 0.25f, 1.0f};
+const GLfloat BLACK[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+
+// The gradient's top and bottom greys: far enough from black and white that both black and
+// white materials stand out.
+const GLubyte TOP_GREY = 168;
+const GLubyte BOTTOM_GREY = 88;
+
+void setLight(GLenum light, const GLfloat* diffuse, const GLfloat* direction) {
+    glLightfv(light, GL_AMBIENT, BLACK);
+    glLightfv(light, GL_DIFFUSE, diffuse);
+    glLightfv(light, GL_SPECULAR, BLACK);
+    glLightfv(light, GL_POSITION, direction);
+    glEnable(light);
+}
+
+// A full-window quad under everything: no depth, no lights, no texture.
+void drawBackground() {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glBegin(GL_QUADS);
+    glColor3ub(BOTTOM_GREY, BOTTOM_GREY, BOTTOM_GREY);
+    glVertex2f(-1.0f, -1.0f);
+    glVertex2f(1.0f, -1.0f);
+    glColor3ub(TOP_GREY, TOP_GREY, TOP_GREY);
+    glVertex2f(1.0f, 1.0f);
+    glVertex2f(-1.0f, 1.0f);
+    glEnd();
+    glEnable(GL_DEPTH_TEST);
+}
+
+void placeFileCamera(const OrbitCamera& camera, int width, int height) {
+    double nearPlane = 0;
+    double farPlane = 0;
+    cameraPlanes(camera, nearPlane, farPlane);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(CAMERA_FIELD_OF_VIEW, static_cast<double>(width) / static_cast<double>(height), nearPlane,
+                   farPlane);
+    glMatrixMode(GL_MODELVIEW);
+    // Identity here: the lights' directions are taken in eye coordinates.
+    glLoadIdentity();
+    setLight(GL_LIGHT0, KEY_DIFFUSE, KEY_DIRECTION);
+    setLight(GL_LIGHT1, FILL_DIFFUSE, FILL_DIRECTION);
+    double eye[3];
+    double right[3];
+    double up[3];
+    cameraEye(camera, eye);
+    cameraAxes(camera, right, up);
+    gluLookAt(eye[0], eye[1], eye[2], camera.target[0], camera.target[1], camera.target[2], up[0], up[1], up[2]);
+}
+
+}  // namespace
+
+void initFileGlState() {
+    glShadeModel(GL_SMOOTH);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+    glEnable(GL_COLOR_MATERIAL);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, BLACK);
+    // Files mix windings: back faces are lit with their normal turned towards the eye.
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, SCENE_AMBIENT);
+}
+
+void drawFileFrame(const FileScene& scene, const OrbitCamera& camera, const FileViewSettings& settings, int width,
+                   int height) {
+    if (height < 1) {
+        height = 1;
+    }
+    glViewport(0, 0, width, height);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    drawBackground();
+    placeFileCamera(camera, width, height);
+    if (settings.lighting) {
+        glEnable(GL_LIGHTING);
+    } else {
+        glDisable(GL_LIGHTING);
+    }
+    glPolygonMode(GL_FRONT_AND_BACK, settings.wireframe ? GL_LINE : GL_FILL);
+    scene.mesh.draw(scene.model, settings.textures);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+}
