@@ -2,8 +2,6 @@
 #include "file_scene.h"
 
 #include <cstdio>
-#include <memory>
-#include <new>
 
 #include <GL/gl.h>
 
@@ -26,24 +24,21 @@ bool loadFileScene(FileScene& scene, const char* path, bool quiet) {
         reportBadFile(path, why);
         return false;
     }
-    // The importer holds a 200 KB skip area: kept off the stack.
-    std::unique_ptr<ModelImporter> importer(new (std::nothrow) ModelImporter);
-    if (importer == nullptr) {
-        reportBadFile(path, "out of memory");
-        return false;
-    }
+    ModelImporter importer;
     if (quiet) {
-        importer->setLog(nullptr);
+        importer.setLog(nullptr);
     }
-    // False with a PRIMARY chunk at the start means the file ended early: what came before
-    // is shown. Without an early end the file went away or changed since the check.
-    if (!importer->importFile(scene.model, path) && !importer->endedEarly()) {
+    // Each face in its group's material, each corner with its smoothing-group normal.
+    importer.setKeepFaceGroups(true);
+    // False after a good check means the file ended early or memory ran out: what came
+    // before is shown, with a note. A file that went away or changed since the check is not.
+    const bool complete = importer.importFile(scene.model, path);
+    if (!complete && (importer.status() == ImportStatus::CannotOpen || importer.status() == ImportStatus::NotA3ds)) {
         reportBadFile(path, "cannot be imported");
         releaseFileScene(scene);
         return false;
     }
-    scene.endedEarly = importer->endedEarly();
-    importer.reset();
+    scene.endedEarly = !complete;
     DrawMesh mesh;
     if (!buildDrawMesh(scene.model, mesh)) {
         reportBadFile(path, "too large to draw (out of memory or over 2^32 vertices)");

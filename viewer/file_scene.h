@@ -11,7 +11,8 @@ struct FileScene {
     Model model;
     GpuMesh mesh;
     ModelBounds bounds;      // of the vertices that faces use
-    bool endedEarly = false; // the file ended inside a chunk; the scene holds what came before
+    bool endedEarly = false; // the import stopped early (the file ended inside a chunk, or memory
+                             // ran out); the scene holds what came before
     bool loaded = false;
 };
 

@@ -1,5 +1,5 @@
-// Texture lookup through the snapshot tool's texture files, upload through the viewer's own
-// texture maker.
+// Texture lookup and decoding through the texture layer (the snapshot tool's), upload through
+// the viewer's own texture maker.
 #include "file_textures.h"
 
 #include <cstdio>
@@ -9,20 +9,27 @@
 
 #if V3DS_HAVE_TEXTURE_FILES
 #include "texture_files.h"
+
+namespace {
+
+// One texture of at most 8192 x 8192 pixels: a hostile file's bitmap cannot make the viewer
+// decode gigabytes, and real textures are far smaller.
+const uint64_t FILE_MODE_TEXTURE_PIXELS = uint64_t{1} << 26;
+
+}  // namespace
 #endif
 
 void loadFileTextures(Model& model, const char* modelPath) {
 #if V3DS_HAVE_TEXTURE_FILES
-    const std::string directory = directoryOf(modelPath);
     for (int32_t i = 0; i < model.materialCount && i < TEXTURE_SLOTS; ++i) {
         const Material& material = model.materials[static_cast<size_t>(i)];
         if (material.bitmapFile[0] == '\0') {
             continue;
         }
-        const std::string path = findTextureFile(directory, material.bitmapFile);
+        const TextureLookup lookup = findTexture(modelPath, material.bitmapFile);
         TextureImage image;
-        std::string error = "not found beside the model";
-        if (!path.empty() && loadTextureFile(path, image, error)) {
+        std::string error = "not found beside the model or in its texture folders";
+        if (!lookup.path.empty() && loadTextureFile(lookup.path, image, error, FILE_MODE_TEXTURE_PIXELS)) {
             uploadTextureImage(model.textureIds, i, image.width, image.height, image.rgb.data());
         } else {
             std::fprintf(stderr, "3ds-viewer: %s: texture %s: %s\n", modelPath, material.bitmapFile, error.c_str());

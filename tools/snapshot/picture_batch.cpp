@@ -55,7 +55,7 @@ bool drawInContext(const OffscreenContext& context, const PictureJob& job, const
     }
     Model model;
     std::string error;
-    if (!loadSnapshotModel(model, job.input, error)) {
+    if (!loadSnapshotModel(model, job.input, error, true)) {
         std::fprintf(stderr, "3ds-snapshot: %s: %s\n", job.input.c_str(), error.c_str());
         return false;
     }

@@ -15,11 +15,11 @@
 // untextured; decoding and mipmapping that much stays within a thumbnail's time.
 constexpr uint64_t SNAPSHOT_TEXTURE_PIXELS = uint64_t{1} << 24;
 
-// Faces drawn in one picture. Immediate-mode drawing through OSMesa takes about 1 us a
-// face on a busy machine, so this keeps the drawing of any model near half a second; a
-// model with more faces is thinned evenly (see thinForPicture). Real models and the
-// samples have far fewer (bed29.3ds: about 3000).
-constexpr int64_t SNAPSHOT_FACES = int64_t{1} << 19;
+// Faces drawn in one picture. Drawn from buffers, one draw per material group, llvmpipe
+// takes about 0.1 us a face, so this keeps the drawing of any model near a quarter of a
+// second; a model with more faces is thinned evenly (see thinForPicture). Real models and
+// the samples have far fewer (bed29.3ds: about 3000).
+constexpr int64_t SNAPSHOT_FACES = int64_t{1} << 21;
 
 // Set by main from the command line.
 MemoryLimitOption& snapshotMemoryOption();

@@ -5,7 +5,10 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "draw_mesh.h"
 #include "frame.h"
+#include "import3ds/face_groups.h"
+#include "mesh_drawing.h"
 #include "model_loading.h"
 #include "model_framing.h"
 #include "import3ds/model_importer.h"
@@ -53,9 +56,10 @@ void uploadSnapshotTextures(Model& model, const std::string& directory) {
     }
 }
 
-bool loadSnapshotModel(Model& model, const std::string& path, std::string& error) {
+bool loadSnapshotModel(Model& model, const std::string& path, std::string& error, bool faceGroups) {
     ModelImporter importer;
     importer.setLog(nullptr);
+    importer.setKeepFaceGroups(faceGroups);
     const uint64_t limit = memoryLimitFor(path.c_str(), snapshotMemoryOption());
     importer.setMemoryLimit(limit);
     const bool complete = importer.importFile(model, path.c_str());
@@ -80,6 +84,8 @@ bool loadSnapshotModel(Model& model, const std::string& path, std::string& error
     }
     const int64_t step = thinForPicture(model, SNAPSHOT_FACES);
     if (step > 1) {
+        // The groups number the faces that thinning renumbered: drawn without them.
+        for (MeshObject& object : model.objects) freeFaceGroups(object);
         std::fprintf(stderr, "3ds-snapshot: warning: %s has more than %lld faces; drawing one in %lld\n",
                      path.c_str(), static_cast<long long>(SNAPSHOT_FACES), static_cast<long long>(step));
     }
@@ -138,6 +144,15 @@ bool drawModelPicture(const Model& model, int width, int height, double yaw, con
     glNormal3f(0.0f, 0.0f, 1.0f);
     clearToBackground(background);
     placeModelCamera(f, width, height, yaw);
-    renderModel(model);
+    // From buffers, one draw per material group; without the memory for the flattened
+    // copy, corner by corner as the viewer draws its samples.
+    DrawMesh mesh;
+    if (!buildDrawMesh(model, mesh)) {
+        renderModel(model);
+        return true;
+    }
+    GpuMesh gpu;
+    gpu.upload(std::move(mesh));
+    gpu.draw(model, true);
     return true;
 }

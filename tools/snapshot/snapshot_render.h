@@ -14,10 +14,11 @@ const int SCENE_WIDTH = 700;
 const int SCENE_HEIGHT = 500;
 
 // Imports the file (quietly) and uploads its materials' textures, found beside the file or
-// in its texture folders (findTexture, texture/texture_lookup.h). A texture that cannot be found or decoded gives a warning on
-// standard error and its material's objects are drawn untextured. False, with the reason
-// in `error`, when nothing could be imported.
-bool loadSnapshotModel(Model& model, const std::string& path, std::string& error);
+// in its texture folders (findTexture, texture/texture_lookup.h). A texture that cannot be
+// found or decoded gives a warning on standard error and its material's objects are drawn untextured. False, with the reason
+// in `error`, when nothing could be imported. With `faceGroups` the import keeps the
+// objects' material and smoothing groups, which drawModelPicture draws.
+bool loadSnapshotModel(Model& model, const std::string& path, std::string& error, bool faceGroups = false);
 
 // Turns the model's material bitmaps into textures, the viewer's way (mipmapped RGB, linear
 // filters), in ascending material order, looking for them from the model's folder
