@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "fresh_array.h"
 #include "import3ds/model_importer.h"
 #include "vec3.h"
 
@@ -35,22 +36,42 @@ struct alignas(16) NormalSum {
     float x, y, z, count;
 };
 
-// vecAdd(sum, n) and one more face, lane by lane: the same float additions.
+#if !defined(__SSE2__)
+// vecAdd(sum, n) and one more face: the same float additions as the packed add below.
 void addFace(NormalSum& sum, Vec3 n) {
-#if defined(__SSE2__)
-    float* lanes = &sum.x;
-    _mm_store_ps(lanes, _mm_add_ps(_mm_load_ps(lanes), _mm_setr_ps(n.x, n.y, n.z, 1.0f)));
-#else
     const Vec3 total = vecAdd({sum.x, sum.y, sum.z}, n);
     sum = {total.x, total.y, total.z, sum.count + 1.0f};
-#endif
 }
+#endif
 
 // Dividing by the negated count turns the sum back to the counter-clockwise side. A vertex
 // no face uses gets 0/0, which no drawing ever reads.
 Vec3 vertexNormal(const NormalSum& sum) { return vecNormalize(vecDiv({sum.x, sum.y, sum.z}, -sum.count)); }
 
 #if defined(__SSE2__)
+// p as (x, y, z, 0), reading the 12 bytes of the Vec3 only.
+__m128 loadVec3(const Vec3& p) {
+    return _mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&p.x)), _mm_load_ss(&p.z));
+}
+
+// vecCross(vecSub(p0, p2), vecSub(p2, p1)) in lanes 0 to 2, the same products and
+// differences lane by lane, and 1.0 in lane 3 for the face count. Lane 3 of both edges is
+// +0, so its cross product lane is +0 and or-ing in the bits of 1.0 gives exactly 1.0.
+__m128 faceNormalAndOne(__m128 p0, __m128 p1, __m128 p2) {
+    const __m128 e1 = _mm_sub_ps(p0, p2), e2 = _mm_sub_ps(p2, p1);
+    const __m128 e1yzx = _mm_shuffle_ps(e1, e1, _MM_SHUFFLE(3, 0, 2, 1));
+    const __m128 e1zxy = _mm_shuffle_ps(e1, e1, _MM_SHUFFLE(3, 1, 0, 2));
+    const __m128 e2yzx = _mm_shuffle_ps(e2, e2, _MM_SHUFFLE(3, 0, 2, 1));
+    const __m128 e2zxy = _mm_shuffle_ps(e2, e2, _MM_SHUFFLE(3, 1, 0, 2));
+    const __m128 n = _mm_sub_ps(_mm_mul_ps(e1yzx, e2zxy), _mm_mul_ps(e1zxy, e2yzx));
+    return _mm_or_ps(n, _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f));
+}
+
+void addFace(NormalSum& sum, __m128 normalAndOne) {
+    float* lanes = &sum.x;
+    _mm_store_ps(lanes, _mm_add_ps(_mm_load_ps(lanes), normalAndOne));
+}
+
 // vertexNormal for four vertices at once. Packed float division, float-to-double
 // conversion, packed double products, sums and square root, and the rounding back to float
 // are the same correctly rounded operations as the scalar ones, in the same order, so every
@@ -71,11 +92,19 @@ void fourVertexNormals(const NormalSum* sums, Vec3* normals) {
     };
     const __m128 lengths = _mm_movelh_ps(length(x, y, z), length(_mm_movehl_ps(x, x), _mm_movehl_ps(y, y),
                                                                  _mm_movehl_ps(z, z)));
-    alignas(16) float nx[4], ny[4], nz[4];
-    _mm_store_ps(nx, _mm_div_ps(x, lengths));
-    _mm_store_ps(ny, _mm_div_ps(y, lengths));
-    _mm_store_ps(nz, _mm_div_ps(z, lengths));
-    for (int i = 0; i < 4; ++i) normals[i] = {nx[i], ny[i], nz[i]};
+    x = _mm_div_ps(x, lengths);
+    y = _mm_div_ps(y, lengths);
+    z = _mm_div_ps(z, lengths);
+    __m128 w = _mm_setzero_ps();
+    _MM_TRANSPOSE4_PS(x, y, z, w);
+    // Each vertex's 16 bytes: the next store overwrites the fourth lane; the last vertex
+    // is stored in 12 bytes, so nothing lands past normals[3].
+    float* out = &normals[0].x;
+    _mm_storeu_ps(out, x);
+    _mm_storeu_ps(out + 3, y);
+    _mm_storeu_ps(out + 6, z);
+    _mm_storel_pi(reinterpret_cast<__m64*>(out + 9), w);
+    _mm_store_ss(out + 11, _mm_movehl_ps(w, w));
 }
 #endif
 
@@ -93,9 +122,14 @@ void objectNormals(MeshObject& object, NormalSum* sums) {
         if (a < 0 || b < 0 || c < 0 || a >= object.vertexCount || b >= object.vertexCount ||
             c >= object.vertexCount)
             continue;  // never met in a model made safe to draw
-        const Vec3 p0 = object.positions[a], p1 = object.positions[b], p2 = object.positions[c];
         // (p0 - p2) x (p2 - p1): twice the face's area, opposite to (p1 - p0) x (p2 - p0).
+#if defined(__SSE2__)
+        const __m128 n = faceNormalAndOne(loadVec3(object.positions[a]), loadVec3(object.positions[b]),
+                                          loadVec3(object.positions[c]));
+#else
+        const Vec3 p0 = object.positions[a], p1 = object.positions[b], p2 = object.positions[c];
         const Vec3 n = vecCross(vecSub(p0, p2), vecSub(p2, p1));
+#endif
         addFace(sums[a], n);
         if (b != a) addFace(sums[b], n);
         if (c != a && c != b) addFace(sums[c], n);
@@ -117,14 +151,14 @@ void ModelImporter::buildVertexNormals(Model& model) {
     for (const MeshObject& object : model.objects)
         if (object.vertexCount > mostVertices) mostVertices = object.vertexCount;
     // One working array serves every object of the model.
-    NormalSum* sums = new (std::nothrow) NormalSum[static_cast<size_t>(mostVertices)];
+    NormalSum* sums = newUnzeroedArray<NormalSum>(static_cast<size_t>(mostVertices));
 
     for (int32_t i = 0; i < model.objectCount && static_cast<size_t>(i) < model.objects.size(); ++i) {
         say("\tSub object %d...\n", i);
         MeshObject& object = model.objects[static_cast<size_t>(i)];
         delete[] object.normals;
         const auto vertexCount = static_cast<size_t>(object.vertexCount > 0 ? object.vertexCount : 0);
-        object.normals = new (std::nothrow) Vec3[vertexCount];  // objectNormals writes every entry
+        object.normals = newUnzeroedArray<Vec3>(vertexCount);  // objectNormals writes every entry
         if (!object.normals || !sums) {
             // Out of memory: the object keeps no vertices, so drawing reads nothing of it.
             delete[] object.normals;
