@@ -3,6 +3,7 @@
 // against opening, reading and closing it with stdio.
 #include <benchmark/benchmark.h>
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "alloc_hook.h"
+#include "fresh_array.h"
 #include "inputs.h"
 #include "import3ds/model_importer.h"
 
@@ -112,6 +114,45 @@ void BM_TouchFresh(benchmark::State& state) {
     state.counters["MiB"] = static_cast<double>(state.range(0));
 }
 
+// The same block with its pages faulted in by the importer's one call before the writes.
+void BM_PopulateFresh(benchmark::State& state) {
+    const size_t size = static_cast<size_t>(state.range(0)) << 20;
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const int64_t faults = minorFaultsNow();
+    for (auto _ : state) {
+        auto* block = static_cast<char*>(std::malloc(size));
+        if (!block) {
+            state.SkipWithError("out of memory");
+            break;
+        }
+        prefaultPages(block, size);
+        for (size_t at = 0; at < size; at += page) static_cast<volatile char*>(block)[at] = 1;
+        std::free(block);
+    }
+    setFaultCounter(state, faults);
+    state.counters["MiB"] = static_cast<double>(state.range(0));
+}
+
+// A mapping of 2 MiB pages (transparent huge pages asked for with madvise): what the model's
+// arrays would cost if each were a huge-page block, which arrays below 2 MiB cannot be.
+void BM_TouchFreshHuge(benchmark::State& state) {
+    const size_t size = static_cast<size_t>(state.range(0)) << 20;
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const int64_t faults = minorFaultsNow();
+    for (auto _ : state) {
+        void* map = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (map == MAP_FAILED) {
+            state.SkipWithError("out of memory");
+            break;
+        }
+        madvise(map, size, MADV_HUGEPAGE);
+        for (size_t at = 0; at < size; at += page) static_cast<volatile char*>(map)[at] = 1;
+        munmap(map, size);
+    }
+    setFaultCounter(state, faults);
+    state.counters["MiB"] = static_cast<double>(state.range(0));
+}
+
 // The same block written whole with memset: the fault cost plus the bandwidth of one pass.
 void BM_ZeroFresh(benchmark::State& state) {
     const size_t size = static_cast<size_t>(state.range(0)) << 20;
@@ -181,6 +222,8 @@ int main(int argc, char** argv) {
 
     benchmark::RegisterBenchmark("touch_fresh", BM_TouchFresh)->Arg(96)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("zero_fresh", BM_ZeroFresh)->Arg(96)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("populate_fresh", BM_PopulateFresh)->Arg(96)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("touch_fresh_huge", BM_TouchFreshHuge)->Arg(96)->Unit(benchmark::kMicrosecond);
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -34,7 +34,7 @@ run() {  # binary, filter
     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
     --benchmark_out="$out/$1.json" --benchmark_out_format=json >"$out/$1.txt" 2>&1
 }
-run bench_import '^((import|rawread)/(fifty|fifty_textured|fifty_plain|limit|tiny|s3d:(cube|sphere|xyz|wtf)\.3ds)|stdio_open_read_close/tiny|touch_fresh/.*|zero_fresh/.*)$'
+run bench_import '^((import|rawread)/(fifty|fifty_textured|fifty_plain|limit|tiny|s3d:(cube|sphere|xyz|wtf)\.3ds)|stdio_open_read_close/tiny|(touch|zero|populate)_fresh/.*|touch_fresh_huge/.*)$'
 run bench_normals '.'
 run bench_bitmap '.'
 have_render=0
@@ -74,7 +74,7 @@ verdict "import 50x65535 textured file (98 MB) / raw read" "$(ratio "$I" import/
   "$(ms "$(median "$I" import/fifty_textured)") vs $(ms "$(median "$I" rawread/fifty_textured)")"
 verdict "import 50x65535 file, no texture coords / raw read" "$(ratio "$I" import/fifty_plain rawread/fifty_plain)" 1.6 \
   "$(ms "$(median "$I" import/fifty_plain)") vs $(ms "$(median "$I" rawread/fifty_plain)")"
-verdict "import 50x65535 file / one-fread raw read" "$(ratio "$I" import/fifty rawread/fifty)" 2 \
+verdict "import 50x65535 file / one-fread raw read" "$(ratio "$I" import/fifty rawread/fifty)" 1.6 \
   "$(ms "$(median "$I" import/fifty)") vs $(ms "$(median "$I" rawread/fifty)")"
 # No target: a file of a few megabytes, whose raw read does not pay the page faults of a
 # fresh 100 MB block as the fifty-object file's does.
@@ -83,9 +83,11 @@ printf '%-52s %8.3f  (no target)   %s\n' "import one 65535-face object / one-fre
 # Where the large imports' time goes: every fresh 4 KiB page costs a fault, the raw read's
 # buffer and the model's arrays alike.
 faults() { counter "$I" "$1" faults; }
-printf '%-52s %8.3f  ms/MiB        %s\n' "page faults: fresh memory, one write per page" \
-  "$(awk -v t="$(median "$I" touch_fresh/96)" 'BEGIN { printf "%.4f", t / 1e6 / 96 }')" \
-  "memset of fresh memory: $(awk -v t="$(median "$I" zero_fresh/96)" 'BEGIN { printf "%.4f", t / 1e6 / 96 }') ms/MiB"
+perMiB() { awk -v t="$(median "$I" "$1")" 'BEGIN { printf "%.4f", t / 1e6 / 96 }'; }
+printf '%-52s %8.3f  ms/MiB        memset of fresh memory %s ms/MiB\n' "page faults: fresh memory, one write per page" \
+  "$(perMiB touch_fresh/96)" "$(perMiB zero_fresh/96)"
+printf '%-52s %8.3f  ms/MiB        2 MiB pages: %s ms/MiB\n' "page faults: pages faulted in at once, then written" \
+  "$(perMiB populate_fresh/96)" "$(perMiB touch_fresh_huge/96)"
 for f in fifty_textured fifty_plain fifty; do
   printf '%-52s %8.0f  faults        raw read %.0f\n' "page faults per import of $f" "$(faults import/$f)" "$(faults rawread/$f)"
 done
