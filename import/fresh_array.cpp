@@ -21,8 +21,13 @@ void prefaultPages(void* data, size_t bytes) {
     // Only the pages wholly inside the block: its neighbours' pages are not ours to touch.
     const uintptr_t first = (begin + page - 1) & ~(page - 1);
     const uintptr_t last = (begin + bytes) & ~(page - 1);
+    if (last <= first) return;
+    // A block whose first page is already in memory comes from pages the allocator kept:
+    // they need no faults, and asking for them would cost a walk over every page for nothing.
+    unsigned char resident = 0;
+    if (mincore(reinterpret_cast<void*>(first), page, &resident) == 0 && (resident & 1) != 0) return;
     // Kernels before 5.14 refuse the call; the pages then fault in as they are written.
-    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+    madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
 #else
     (void)data;
     (void)bytes;
