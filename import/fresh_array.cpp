@@ -8,8 +8,8 @@
 #endif
 
 namespace {
-// Below this a block usually comes from pages the heap already touched, and the call would
-// cost more than the few faults it saves.
+// Below this the two system calls cost more than the few faults they could save; the arrays
+// of small files stay below it.
 constexpr size_t PREFAULT_MIN_BYTES = 256 * 1024;
 }  // namespace
 

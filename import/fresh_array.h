@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <new>
 
-// Faults in, with one call, every whole page of a block about to be written in full: on
-// this kind of machine that costs about 0.6 of the page faults that the first writes would
-// take one by one. Small blocks and systems without the call are left alone; the contents
-// never change.
+// Faults in, with one call, every whole page of a block about to be written in full: where
+// measured, that costs about two thirds of the faults the first writes would take one by
+// one (docs/performance.md). Small blocks, blocks already in memory and systems without the
+// call are left alone; the contents never change.
 void prefaultPages(void* data, size_t bytes);
 
 // `count` entries made with array new and not zeroed (the caller writes or zeroes every

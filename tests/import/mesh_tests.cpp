@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "fresh_array.h"
 #include "import_support.h"
 
 namespace {
@@ -366,5 +367,28 @@ INSTANTIATE_TEST_SUITE_P(
                       CutCase{"faces_mid_record", List::Faces, 50 * 8 + 6},
                       CutCase{"faces_last_byte_missing", List::Faces, 100 * 8 - 1}),
     [](const ::testing::TestParamInfo<CutCase>& param) { return std::string(param.param.what); });
+
+}  // namespace
+
+namespace {
+
+// Faulting pages in must keep what a block holds. The block is larger than any the C
+// library serves from its heap, so it comes fresh: its first page is not in memory and the
+// prefault runs over the whole block, across the half already written; then over a block
+// in memory, from and to offsets inside its pages.
+TEST(FreshArray, PrefaultKeepsTheContents) {
+    const size_t size = 40u << 20;
+    std::vector<uint8_t> pattern(size / 2);
+    for (size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<uint8_t>(i * 131u + 7u);
+    uint8_t* block = newUnzeroedArray<uint8_t>(size / 2 * 2);
+    ASSERT_NE(block, nullptr);
+    std::memcpy(block + size / 2, pattern.data(), pattern.size());
+    prefaultPages(block, size);
+    EXPECT_EQ(std::memcmp(block + size / 2, pattern.data(), pattern.size()), 0);
+    std::memcpy(block, pattern.data(), pattern.size());
+    prefaultPages(block + 123, size / 2 - 200);
+    EXPECT_EQ(std::memcmp(block, pattern.data(), pattern.size()), 0);
+    delete[] block;
+}
 
 }  // namespace
