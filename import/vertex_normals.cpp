@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define V3DS_AVX_VERTEX_PASS 1
+#endif
 
 #include "fresh_array.h"
 #include "import3ds/model_importer.h"
@@ -108,6 +112,79 @@ void fourVertexNormals(const NormalSum* sums, Vec3* normals) {
 }
 #endif
 
+#if defined(V3DS_AVX_VERTEX_PASS)
+// fourVertexNormals for eight vertices at once in 256-bit registers, on processors with AVX:
+// the same correctly rounded divisions, conversions, products, sums and roots, in the same
+// order, so the same bits, at half the divider steps. Returns the vertices done (a multiple
+// of eight); the rest is left to the four-lane pass.
+// Slot a in the low half, slot a + 4 in the high half.
+__attribute__((target("avx"))) __m256 slotPair(const NormalSum* s, int a) {
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(&s[a].x)), _mm_load_ps(&s[a + 4].x), 1);
+}
+
+// The lengths of four vectors, in double precision, rounded to float.
+__attribute__((target("avx"))) __m128 fourLengths(__m128 a, __m128 b, __m128 c) {
+    const __m256d da = _mm256_cvtps_pd(a), db = _mm256_cvtps_pd(b), dc = _mm256_cvtps_pd(c);
+    const __m256d squares =
+        _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(da, da), _mm256_mul_pd(db, db)), _mm256_mul_pd(dc, dc));
+    return _mm256_cvtpd_ps(_mm256_sqrt_pd(squares));
+}
+
+__attribute__((target("avx"))) uint32_t eightsOfVertexNormals(const NormalSum* sums, Vec3* normals,
+                                                              uint32_t count) {
+    uint32_t v = 0;
+    for (; v + 8 <= count; v += 8) {
+        const NormalSum* s = sums + v;
+        const __m256 r0 = slotPair(s, 0), r1 = slotPair(s, 1), r2 = slotPair(s, 2), r3 = slotPair(s, 3);
+        const __m256 t0 = _mm256_unpacklo_ps(r0, r1), t1 = _mm256_unpackhi_ps(r0, r1);
+        const __m256 t2 = _mm256_unpacklo_ps(r2, r3), t3 = _mm256_unpackhi_ps(r2, r3);
+        __m256 x = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0));
+        __m256 y = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));
+        __m256 z = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
+        const __m256 count4 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
+        const __m256 negatedCount = _mm256_xor_ps(count4, _mm256_set1_ps(-0.0f));
+        x = _mm256_div_ps(x, negatedCount);
+        y = _mm256_div_ps(y, negatedCount);
+        z = _mm256_div_ps(z, negatedCount);
+        const __m128 lowLengths =
+            fourLengths(_mm256_castps256_ps128(x), _mm256_castps256_ps128(y), _mm256_castps256_ps128(z));
+        const __m128 highLengths =
+            fourLengths(_mm256_extractf128_ps(x, 1), _mm256_extractf128_ps(y, 1), _mm256_extractf128_ps(z, 1));
+        const __m256 lengths = _mm256_insertf128_ps(_mm256_castps128_ps256(lowLengths), highLengths, 1);
+        x = _mm256_div_ps(x, lengths);
+        y = _mm256_div_ps(y, lengths);
+        z = _mm256_div_ps(z, lengths);
+        // Back to one (x, y, z, 0) per vertex, vertex a in the low half and a + 4 in the high.
+        const __m256 zero = _mm256_setzero_ps();
+        const __m256 u0 = _mm256_unpacklo_ps(x, y), u1 = _mm256_unpackhi_ps(x, y);
+        const __m256 u2 = _mm256_unpacklo_ps(z, zero), u3 = _mm256_unpackhi_ps(z, zero);
+        const __m256 n0 = _mm256_shuffle_ps(u0, u2, _MM_SHUFFLE(1, 0, 1, 0));
+        const __m256 n1 = _mm256_shuffle_ps(u0, u2, _MM_SHUFFLE(3, 2, 3, 2));
+        const __m256 n2 = _mm256_shuffle_ps(u1, u3, _MM_SHUFFLE(1, 0, 1, 0));
+        const __m256 n3 = _mm256_shuffle_ps(u1, u3, _MM_SHUFFLE(3, 2, 3, 2));
+        // In ascending order, each 16-byte store's fourth lane overwritten by the next; the
+        // eighth vertex in 12 bytes.
+        float* out = &normals[v].x;
+        _mm_storeu_ps(out, _mm256_castps256_ps128(n0));
+        _mm_storeu_ps(out + 3, _mm256_castps256_ps128(n1));
+        _mm_storeu_ps(out + 6, _mm256_castps256_ps128(n2));
+        _mm_storeu_ps(out + 9, _mm256_castps256_ps128(n3));
+        _mm_storeu_ps(out + 12, _mm256_extractf128_ps(n0, 1));
+        _mm_storeu_ps(out + 15, _mm256_extractf128_ps(n1, 1));
+        _mm_storeu_ps(out + 18, _mm256_extractf128_ps(n2, 1));
+        const __m128 last = _mm256_extractf128_ps(n3, 1);
+        _mm_storel_pi(reinterpret_cast<__m64*>(out + 21), last);
+        _mm_store_ss(out + 23, _mm_movehl_ps(last, last));
+    }
+    return v;
+}
+
+bool processorHasAvx() {
+    static const bool avx = __builtin_cpu_supports("avx");
+    return avx;
+}
+#endif
+
 // Gives one object its normals. Faces are visited once, in ascending order, and each
 // face's normal is added to the running sum of each distinct vertex it names; so every
 // vertex sums its faces in ascending face order from zero, each face once, exactly as a
@@ -135,6 +212,9 @@ void objectNormals(MeshObject& object, NormalSum* sums) {
         if (c != a && c != b) addFace(sums[c], n);
     }
     uint32_t v = 0;
+#if defined(V3DS_AVX_VERTEX_PASS)
+    if (processorHasAvx()) v = eightsOfVertexNormals(sums, object.normals, vertexCount);
+#endif
 #if defined(__SSE2__)
     for (; v + 4 <= vertexCount; v += 4) fourVertexNormals(sums + v, object.normals + v);
 #endif
