@@ -3,12 +3,18 @@
 // against opening, reading and closing it with stdio.
 #include <benchmark/benchmark.h>
 
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "alloc_hook.h"
+#include "fresh_array.h"
 #include "inputs.h"
 #include "import3ds/model_importer.h"
 
@@ -17,6 +23,18 @@ namespace {
 uint64_t allocationsNow() {
     const AllocCounts c = allocCounts();
     return mallocHooked() ? c.mallocs : c.news;
+}
+
+// Minor page faults of this process so far: each is the first touch of a fresh 4 KiB page.
+int64_t minorFaultsNow() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+void setFaultCounter(benchmark::State& state, int64_t faultsBefore) {
+    state.counters["faults"] =
+        benchmark::Counter(static_cast<double>(minorFaultsNow() - faultsBefore), benchmark::Counter::kAvgIterations);
 }
 
 void importOnce(const char* path) {
@@ -43,7 +61,9 @@ void countImportedModel(benchmark::State& state, const InputFile& file) {
 
 void BM_Import(benchmark::State& state, const InputFile& file) {
     const uint64_t before = allocationsNow();
+    const int64_t faults = minorFaultsNow();
     for (auto _ : state) importOnce(file.path.c_str());
+    setFaultCounter(state, faults);
     const uint64_t allocations = allocationsNow() - before;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.bytes));
     state.counters["file_bytes"] = static_cast<double>(file.bytes);
@@ -54,6 +74,7 @@ void BM_Import(benchmark::State& state, const InputFile& file) {
 // The floor: everything the import reads, with one read into memory it has to allocate.
 void BM_RawRead(benchmark::State& state, const InputFile& file) {
     const size_t size = static_cast<size_t>(file.bytes);
+    const int64_t faults = minorFaultsNow();
     for (auto _ : state) {
         FILE* f = std::fopen(file.path.c_str(), "rb");
         if (!f) {
@@ -68,8 +89,88 @@ void BM_RawRead(benchmark::State& state, const InputFile& file) {
         benchmark::ClobberMemory();
         std::free(buffer);
     }
+    setFaultCounter(state, faults);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.bytes));
     state.counters["file_bytes"] = static_cast<double>(file.bytes);
+}
+
+// What a page fault costs here: a fresh block of range(0) MiB, one byte written per 4 KiB
+// page, released. The time per MiB is the fault cost that any fresh memory pays, the raw
+// read's buffer and the model's arrays alike.
+void BM_TouchFresh(benchmark::State& state) {
+    const size_t size = static_cast<size_t>(state.range(0)) << 20;
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const int64_t faults = minorFaultsNow();
+    for (auto _ : state) {
+        auto* block = static_cast<volatile char*>(std::malloc(size));
+        if (!block) {
+            state.SkipWithError("out of memory");
+            break;
+        }
+        for (size_t at = 0; at < size; at += page) block[at] = 1;
+        std::free(const_cast<char*>(block));
+    }
+    setFaultCounter(state, faults);
+    state.counters["MiB"] = static_cast<double>(state.range(0));
+}
+
+// The same block with its pages faulted in by the importer's one call before the writes.
+void BM_PopulateFresh(benchmark::State& state) {
+    const size_t size = static_cast<size_t>(state.range(0)) << 20;
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const int64_t faults = minorFaultsNow();
+    for (auto _ : state) {
+        auto* block = static_cast<char*>(std::malloc(size));
+        if (!block) {
+            state.SkipWithError("out of memory");
+            break;
+        }
+        prefaultPages(block, size);
+        for (size_t at = 0; at < size; at += page) static_cast<volatile char*>(block)[at] = 1;
+        std::free(block);
+    }
+    setFaultCounter(state, faults);
+    state.counters["MiB"] = static_cast<double>(state.range(0));
+}
+
+// A mapping of 2 MiB pages (transparent huge pages asked for with madvise): what the model's
+// arrays would cost if each were a huge-page block, which arrays below 2 MiB cannot be.
+void BM_TouchFreshHuge(benchmark::State& state) {
+    const size_t size = static_cast<size_t>(state.range(0)) << 20;
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const int64_t faults = minorFaultsNow();
+    for (auto _ : state) {
+        void* map = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (map == MAP_FAILED) {
+            state.SkipWithError("out of memory");
+            break;
+        }
+        madvise(map, size, MADV_HUGEPAGE);
+        for (size_t at = 0; at < size; at += page) static_cast<volatile char*>(map)[at] = 1;
+        munmap(map, size);
+    }
+    setFaultCounter(state, faults);
+    state.counters["MiB"] = static_cast<double>(state.range(0));
+}
+
+// The same block written whole with memset: the fault cost plus the bandwidth of one pass.
+void BM_ZeroFresh(benchmark::State& state) {
+    const size_t size = static_cast<size_t>(state.range(0)) << 20;
+    const int64_t faults = minorFaultsNow();
+    for (auto _ : state) {
+        void* block = std::malloc(size);
+        if (!block) {
+            state.SkipWithError("out of memory");
+            break;
+        }
+        benchmark::DoNotOptimize(block);  // keeps the compiler from eliding the block
+        std::memset(block, 0, size);
+        benchmark::DoNotOptimize(block);
+        benchmark::ClobberMemory();
+        std::free(block);
+    }
+    setFaultCounter(state, faults);
+    state.counters["MiB"] = static_cast<double>(state.range(0));
 }
 
 // A tiny file opened, read whole into a stack buffer and closed: what any reader pays.
@@ -118,6 +219,11 @@ int main(int argc, char** argv) {
     for (const InputFile& f : generated) {
         if (f.name == "tiny") benchmark::RegisterBenchmark("stdio_open_read_close/tiny", BM_TinyStdio, f)->Unit(benchmark::kMicrosecond);
     }
+
+    benchmark::RegisterBenchmark("touch_fresh", BM_TouchFresh)->Arg(96)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("zero_fresh", BM_ZeroFresh)->Arg(96)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("populate_fresh", BM_PopulateFresh)->Arg(96)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("touch_fresh_huge", BM_TouchFreshHuge)->Arg(96)->Unit(benchmark::kMicrosecond);
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

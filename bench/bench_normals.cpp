@@ -2,6 +2,7 @@
 // normal computation avoids: one pass that fetches the three corner positions of every face
 // and adds them up. Both run on the same meshes in the same process.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <memory>
 
@@ -31,10 +32,17 @@ struct GridModel {
     MeshObject& mesh() { return model.objects[0]; }
 };
 
+int64_t minorFaultsNow() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 void BM_Normals(benchmark::State& state) {
     GridModel grid(state.range(0));
     auto importer = std::make_unique<ModelImporter>();  // holds a 200 KB skip area
     importer->setLog(nullptr);
+    const int64_t faults = minorFaultsNow();
     for (auto _ : state) {
         importer->buildVertexNormals(grid.model);
         benchmark::DoNotOptimize(grid.mesh().normals);
@@ -42,6 +50,10 @@ void BM_Normals(benchmark::State& state) {
         delete[] grid.mesh().normals;
         grid.mesh().normals = nullptr;
     }
+    // Page faults per call: the normals and working arrays, when the allocator hands back
+    // pages it had returned to the system.
+    state.counters["faults"] =
+        benchmark::Counter(static_cast<double>(minorFaultsNow() - faults), benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * grid.mesh().faceCount);
     state.counters["faces"] = grid.mesh().faceCount;
     state.counters["vertices"] = grid.mesh().vertexCount;

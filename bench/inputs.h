@@ -34,6 +34,9 @@ struct InputFile {
 // Writes the model files into `dir` and returns them in a fixed order:
 //   limit    one object of 65535 vertices, 65535 faces and 65535 texture coordinates
 //   fifty    fifty such objects in one file
+//   fifty_textured  fifty such objects without smoothing groups, each with its own
+//            material that names a bitmap (98 MB)
+//   fifty_plain     fifty such objects without texture coordinates
 //   small    5000 small textured objects sharing eight materials
 //   skipped  a file whose bytes are mostly chunks the importer skips: large unknown
 //            chunks, smoothing groups, local axes, a keyframer block

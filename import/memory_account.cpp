@@ -10,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "fresh_array.h"
 #include "import3ds/model_importer.h"
 
 namespace {
@@ -44,7 +45,8 @@ template <typename Record>
 Record* ModelImporter::newRecords(uint32_t count) {
     const uint64_t bytes = uint64_t{count} * sizeof(Record);
     if (!admit(bytes)) return nullptr;
-    Record* records = new (std::nothrow) Record[count]();
+    // Not zeroed: the reader writes every record or zeroes what a short read left.
+    Record* records = newUnzeroedArray<Record>(count);
     if (!records) {
         release(bytes);
         refused();
@@ -105,7 +107,10 @@ void ModelImporter::padShortTexCoordLists(Model& model) {
         if (!object.texCoords || object.texCoordCount >= object.vertexCount) continue;
         Vec2* padded = newRecords<Vec2>(static_cast<uint32_t>(object.vertexCount));
         const auto kept = static_cast<size_t>(object.texCoordCount);
-        if (padded) std::memcpy(padded, object.texCoords, sizeof(Vec2) * kept);
+        if (padded) {
+            std::memcpy(padded, object.texCoords, sizeof(Vec2) * kept);
+            zeroTail(padded, sizeof(Vec2) * kept, sizeof(Vec2) * static_cast<size_t>(object.vertexCount));
+        }
         delete[] object.texCoords;
         release(uint64_t{kept} * sizeof(Vec2));
         object.texCoords = padded;

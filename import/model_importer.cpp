@@ -55,7 +55,6 @@ bool ModelImporter::importFile(Model& model, const char* fileName) {
     if (!file) {
         status_ = ImportStatus::CannotOpen;
         say("Unable to find the file: %s!", fileName ? fileName : "");
-        status_ = ImportStatus::CannotOpen;
         return false;
     }
     say("\n\n******************************************\nOpening %s file\n", fileName);
@@ -66,7 +65,6 @@ bool ModelImporter::importFile(Model& model, const char* fileName) {
         status_ = ImportStatus::NotA3ds;
         say("Unable to load PRIMARY chuck from file: %s!", fileName);
         closeFile();
-        status_ = ImportStatus::NotA3ds;
         return false;
     }
     parseSceneChunks(model, *current);
@@ -78,7 +76,6 @@ bool ModelImporter::importFile(Model& model, const char* fileName) {
     makeModelSafeToDraw(model, report_);
     buildVertexNormals(model);
     closeFile();
-    status_ = ended_ ? ImportStatus::EndedEarly : ImportStatus::Complete;
     if (ended_) say("The file %s ended inside a chunk: the model holds what was read before.\n", fileName);
     if (limitReached_)
         say("The import of %s reached its memory limit of %llu bytes: the model holds what was read before.\n",

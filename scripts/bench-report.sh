@@ -34,7 +34,7 @@ run() {  # binary, filter
     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
     --benchmark_out="$out/$1.json" --benchmark_out_format=json >"$out/$1.txt" 2>&1
 }
-run bench_import '^(import|rawread|stdio_open_read_close)/(fifty|limit|tiny)$'
+run bench_import '^((import|rawread)/(fifty|fifty_textured|fifty_plain|limit|tiny|s3d:(cube|sphere|xyz|wtf)\.3ds)|stdio_open_read_close/tiny|(touch|zero|populate)_fresh/.*|touch_fresh_huge/.*)$'
 run bench_normals '.'
 run bench_bitmap '.'
 have_render=0
@@ -70,12 +70,38 @@ I=$out/bench_import.json N=$out/bench_normals.json B=$out/bench_bitmap.json R=$o
 
 echo
 echo "== targets (ratios of medians over $reps interleaved repetitions)"
-verdict "import 50x65535 file / one-fread raw read" "$(ratio "$I" import/fifty rawread/fifty)" 2 \
+verdict "import 50x65535 textured file (98 MB) / raw read" "$(ratio "$I" import/fifty_textured rawread/fifty_textured)" 2 \
+  "$(ms "$(median "$I" import/fifty_textured)") vs $(ms "$(median "$I" rawread/fifty_textured)")"
+verdict "import 50x65535 file, no texture coords / raw read" "$(ratio "$I" import/fifty_plain rawread/fifty_plain)" 1.6 \
+  "$(ms "$(median "$I" import/fifty_plain)") vs $(ms "$(median "$I" rawread/fifty_plain)")"
+verdict "import 50x65535 file / one-fread raw read" "$(ratio "$I" import/fifty rawread/fifty)" 1.6 \
   "$(ms "$(median "$I" import/fifty)") vs $(ms "$(median "$I" rawread/fifty)")"
 # No target: a file of a few megabytes, whose raw read does not pay the page faults of a
 # fresh 100 MB block as the fifty-object file's does.
 printf '%-52s %8.3f  (no target)   %s\n' "import one 65535-face object / one-fread raw read" \
   "$(ratio "$I" import/limit rawread/limit)" "$(ms "$(median "$I" import/limit)") vs $(ms "$(median "$I" rawread/limit)")"
+# Where the large imports' time goes: every fresh 4 KiB page costs a fault, the raw read's
+# buffer and the model's arrays alike.
+faults() { counter "$I" "$1" faults; }
+perMiB() { awk -v t="$(median "$I" "$1")" 'BEGIN { printf "%.4f", t / 1e6 / 96 }'; }
+printf '%-52s %8.3f  ms/MiB        memset of fresh memory %s ms/MiB\n' "page faults: fresh memory, one write per page" \
+  "$(perMiB touch_fresh/96)" "$(perMiB zero_fresh/96)"
+printf '%-52s %8.3f  ms/MiB        2 MiB pages: %s ms/MiB\n' "page faults: pages faulted in at once, then written" \
+  "$(perMiB populate_fresh/96)" "$(perMiB touch_fresh_huge/96)"
+for f in fifty_textured fifty_plain fifty; do
+  printf '%-52s %8.0f  faults        raw read %.0f\n' "page faults per import of $f" "$(faults import/$f)" "$(faults rawread/$f)"
+done
+# The fixed cost of an import on small real files: the sum of the medians over four s3d-data
+# files of 544 bytes to 0.9 MB (no target: compared before and after a change).
+s3d=$(jq -r '[.benchmarks[] | select(.aggregate_name == "median" and (.run_name | startswith("import/s3d:")))
+  | .real_time * ({"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[.time_unit])] | "\(length) \(add // 0)"' "$I")
+s3draw=$(jq -r '[.benchmarks[] | select(.aggregate_name == "median" and (.run_name | startswith("rawread/s3d:")))
+  | .real_time * ({"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[.time_unit])] | add // 0' "$I")
+if [ "${s3d%% *}" != 0 ]; then
+  printf '%-52s %8.3f  (no target)   %s\n' "import 4 s3d-data files, sum / sum of raw reads" \
+    "$(awk -v a="${s3d#* }" -v b="$s3draw" 'BEGIN { printf "%.4f", a / b }')" \
+    "$(us "${s3d#* }") over ${s3d%% *} files vs $(us "$s3draw"); cube.3ds $(us "$(median "$I" import/s3d:cube.3ds)")"
+fi
 verdict "import tiny file / stdio open+read+close" "$(ratio "$I" import/tiny stdio_open_read_close/tiny)" 3 \
   "$(us "$(median "$I" import/tiny)") vs $(us "$(median "$I" stdio_open_read_close/tiny)")"
 verdict "normals 65535v/65535f / corner gather pass" "$(ratio "$N" normals/65535 gather_corners/65535)" 4 \

@@ -3,7 +3,9 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstring>
 
+#include "fresh_array.h"
 #include "import_support.h"
 
 namespace {
@@ -260,6 +262,133 @@ TEST(MaterialGroup, ManyMaterialsFirstOfEachNameWhileTheListGrows) {
         seen += expected >= 0;
     }
     EXPECT_GT(seen, groups.size() / 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A file that ends inside a list: the entries it gives are kept, and every byte it leaves
+// unread is zero, the rest of a partial record included (a partial face is dropped whole).
+// Before each import, blocks of the lists' sizes are filled with 0xA5 and released, so an
+// array made from them shows any byte that the import left unwritten; the sanitizer build's
+// allocator fills new blocks on its own.
+enum class List { Positions, TexCoords, Faces };
+
+struct CutCase {
+    const char* what;
+    List list;
+    size_t cutBytes;  // record bytes of that list present in the file
+};
+
+class ShortList : public ::testing::TestWithParam<CutCase> {};
+
+constexpr uint16_t CUT_ENTRIES = 100;
+
+void dirtyFreedBlocks() {
+    for (size_t size : {sizeof(Vec3) * CUT_ENTRIES, sizeof(Vec2) * CUT_ENTRIES}) {
+        std::vector<uint8_t*> blocks;
+        for (int i = 0; i < 4; ++i) {
+            blocks.push_back(new uint8_t[size]);
+            std::memset(blocks.back(), 0xA5, size);
+        }
+        for (uint8_t* b : blocks) delete[] b;
+    }
+}
+
+TEST_P(ShortList, KeepsWhatWasReadAndZeroesTheRest) {
+    const CutCase& c = GetParam();
+    std::vector<uint8_t> records[3];
+    size_t at[3] = {};  // offset of each list's records in the file
+    auto bytes = editorFile([&](ChunkWriter& w) {
+        w.begin(NAMED_OBJECT);
+        w.cstr("Cut");
+        w.begin(TRIANGLE_MESH);
+        const uint16_t ids[3] = {VERTEX_LIST, TEXCOORD_LIST, FACE_LIST};
+        for (int list = 0; list < 3; ++list) {
+            w.begin(ids[list]);
+            w.u16(CUT_ENTRIES);
+            at[list] = w.size();
+            for (uint16_t i = 0; i < CUT_ENTRIES; ++i) {
+                if (list == 0) for (int k = 0; k < 3; ++k) w.f32(1.0f + i + 0.25f * static_cast<float>(k));
+                if (list == 1) for (int k = 0; k < 2; ++k) w.f32(0.5f + i - static_cast<float>(k));
+                if (list == 2) for (int k = 0; k < 4; ++k) w.u16(static_cast<uint16_t>(k == 3 ? 7 : (i + k) % 99 + 1));
+            }
+            records[list].assign(w.data().begin() + static_cast<long>(at[list]), w.data().end());
+            w.end();
+        }
+        w.end();
+        w.end();
+    });
+    const int cutList = static_cast<int>(c.list);
+    bytes.resize(at[cutList] + c.cutBytes);
+    // What the model must hold: the records as far as the file goes, zero bytes after.
+    records[cutList].resize(c.cutBytes);
+    records[cutList].resize(CUT_ENTRIES * (c.list == List::TexCoords ? 8u : c.list == List::Faces ? 8u : 12u), 0);
+    std::vector<Vec3> positions(CUT_ENTRIES);
+    std::memcpy(positions.data(), records[0].data(), sizeof(Vec3) * CUT_ENTRIES);
+    for (Vec3& p : positions) p = Vec3{p.x, p.z, -p.y};
+    std::vector<Triangle> faces(CUT_ENTRIES, Triangle{{0, 0, 0}});
+    const size_t wholeFaces = c.list == List::Faces ? c.cutBytes / 8 : CUT_ENTRIES;
+    for (size_t f = 0; f < wholeFaces; ++f)
+        for (size_t k = 0; k < 3; ++k) faces[f].vertex[k] = records[2][8 * f + 2 * k] | (records[2][8 * f + 2 * k + 1] << 8);
+
+    dirtyFreedBlocks();
+    auto r = importBytes(bytes);
+    EXPECT_FALSE(r->ok);
+    ASSERT_EQ(r->model.objectCount, 1);
+    const MeshObject& o = r->model.objects[0];
+    ASSERT_EQ(o.vertexCount, CUT_ENTRIES);
+    EXPECT_EQ(std::memcmp(o.positions, positions.data(), sizeof(Vec3) * CUT_ENTRIES), 0);
+    if (c.list == List::Positions) {
+        EXPECT_EQ(o.texCoords, nullptr);
+        EXPECT_EQ(o.faceCount, 0);
+        return;
+    }
+    ASSERT_EQ(o.texCoordCount, CUT_ENTRIES);
+    EXPECT_EQ(std::memcmp(o.texCoords, records[1].data(), sizeof(Vec2) * CUT_ENTRIES), 0);
+    if (c.list == List::TexCoords) {
+        EXPECT_EQ(o.faceCount, 0);
+        return;
+    }
+    ASSERT_EQ(o.faceCount, CUT_ENTRIES);
+    EXPECT_EQ(std::memcmp(o.faces, faces.data(), sizeof(Triangle) * CUT_ENTRIES), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FileEndsInside, ShortList,
+    ::testing::Values(CutCase{"positions_none", List::Positions, 0},
+                      CutCase{"positions_mid_record", List::Positions, 37 * 12 + 5},
+                      CutCase{"positions_last_byte_missing", List::Positions, 100 * 12 - 1},
+                      CutCase{"texcoords_one_record", List::TexCoords, 8},
+                      CutCase{"texcoords_mid_record", List::TexCoords, 61 * 8 + 3},
+                      CutCase{"faces_none", List::Faces, 0},
+                      CutCase{"faces_three_records", List::Faces, 3 * 8},
+                      CutCase{"faces_mid_record", List::Faces, 50 * 8 + 6},
+                      CutCase{"faces_last_byte_missing", List::Faces, 100 * 8 - 1}),
+    [](const ::testing::TestParamInfo<CutCase>& param) { return std::string(param.param.what); });
+
+}  // namespace
+
+namespace {
+
+// Faulting pages in must keep what a block holds. The block is larger than any the C
+// library serves from its heap, so it comes fresh: its first page is not in memory and the
+// prefault runs over the whole block, across the half already written; then over a block
+// in memory, from and to offsets inside its pages.
+TEST(FreshArray, PrefaultKeepsTheContents) {
+    const size_t size = 40u << 20;
+    std::vector<uint8_t> pattern(size / 2);
+    for (size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<uint8_t>(i * 131u + 7u);
+    uint8_t* block = newUnzeroedArray<uint8_t>(size / 2 * 2);
+    ASSERT_NE(block, nullptr);
+    std::memcpy(block + size / 2, pattern.data(), pattern.size());
+    prefaultPages(block, size);
+    EXPECT_EQ(std::memcmp(block + size / 2, pattern.data(), pattern.size()), 0);
+    std::memcpy(block, pattern.data(), pattern.size());
+    prefaultPages(block + 123, size / 2 - 200);
+    EXPECT_EQ(std::memcmp(block, pattern.data(), pattern.size()), 0);
+    delete[] block;
 }
 
 }  // namespace

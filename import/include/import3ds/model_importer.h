@@ -143,7 +143,8 @@ private:
     bool admit(uint64_t bytes);
     void release(uint64_t bytes);
     void refused();
-    // `count` value-initialised records, admitted; null when not admitted or refused.
+    // `count` records, admitted, not zeroed (the reader writes them all or zeroes what a short
+    // read left); null when not admitted or refused.
     template <typename Record>
     Record* newRecords(uint32_t count);
     // newRecords<Vec3>, with the normals that buildVertexNormals will make counted as well.
