@@ -51,6 +51,13 @@ void ModelImporter::keepFaceGroup(MeshObject& object, const char (&name)[NAME_SI
     const uint32_t declared = readU16(chunk);
     const uint32_t fits = bytesLeft(chunk) / 2;
     const uint32_t count = declared < fits ? declared : fits;
+    // Counted against the memory limit like the model's arrays: the face numbers, and twice
+    // the group's record for the doubling list (a 9-byte chunk makes a record of about 270).
+    const uint64_t record = object.faceGroups ? 0 : sizeof(FaceGroups);
+    if (!admit(uint64_t{count} * sizeof(uint16_t) + 2 * sizeof(FaceGroup) + record)) {
+        skipRest(chunk);
+        return;
+    }
     FaceGroups* groups = groupsOf(object);
     FaceGroup* group = groups ? appendGroup(*groups) : nullptr;
     auto* faces = group ? new (std::nothrow) uint16_t[count] : nullptr;
@@ -71,6 +78,10 @@ void ModelImporter::readSmoothingMasks(MeshObject& object, ChunkHeader& chunk) {
     // masks past the faces are skipped. A second chunk replaces the first.
     const uint32_t faceCount = object.faceCount > 0 ? static_cast<uint32_t>(object.faceCount) : 0;
     if (!keepFaceGroups_ || faceCount == 0) {
+        skipRest(chunk);
+        return;
+    }
+    if (!admit(uint64_t{faceCount} * sizeof(uint32_t) + (object.faceGroups ? 0 : sizeof(FaceGroups)))) {
         skipRest(chunk);
         return;
     }

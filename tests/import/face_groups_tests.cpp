@@ -210,3 +210,39 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BrokenCase>& row) { return row.param.name; });
 
 }  // namespace
+
+namespace {
+
+// 2000 empty material groups in one face list: about 20 KB of file that the groups' records
+// make into about 1 MB. Counted against the memory limit, they end the import there; without
+// face groups the same limit holds the model easily.
+TEST(FaceGroupsMemory, GroupsCountAgainstTheMemoryLimit) {
+    const std::vector<uint8_t> bytes = editorFile([](ChunkWriter& w) {
+        w.begin(NAMED_OBJECT);
+        w.cstr("o");
+        w.begin(TRIANGLE_MESH);
+        w.begin(VERTEX_LIST);
+        w.u16(3);
+        for (int i = 0; i < 9; ++i) w.f32(float(i == 0 || i == 4 || i == 8));
+        w.end();
+        w.begin(FACE_LIST);
+        w.u16(1);
+        for (int v : {0, 1, 2, 0}) w.u16(static_cast<uint16_t>(v));
+        for (int g = 0; g < 2000; ++g) w.chunk(FACE_MATERIAL, {'m', 0, 0, 0});
+        w.end();
+        w.end();
+        w.end();
+    });
+    const uint64_t limit = 256 * 1024;
+    for (bool keep : {false, true}) {
+        auto r = importBytes(bytes, "model.3ds", [&](ModelImporter& importer) {
+            importer.setMemoryLimit(limit);
+            importer.setKeepFaceGroups(keep);
+        });
+        EXPECT_EQ(r->status, keep ? ImportStatus::MemoryLimit : ImportStatus::Complete) << "keep " << keep;
+        ASSERT_EQ(r->model.objects.size(), 1u);
+        EXPECT_EQ(r->model.objects[0].faceCount, 1);
+    }
+}
+
+}  // namespace
