@@ -41,13 +41,3 @@ function(v3ds_man_page target description)
   v3ds_gzip_man_page(${page})
 endfunction()
 
-# v3ds_written_man_page(FILE.in): a page written by hand, for a program without --help;
-# @PROJECT_VERSION@ in it becomes the project's version.
-function(v3ds_written_man_page file)
-  if(NOT GZIP)
-    return()
-  endif()
-  get_filename_component(name ${file} NAME_WLE)
-  configure_file(${file} ${V3DS_MAN_DIR}/${name} @ONLY)
-  v3ds_gzip_man_page(${V3DS_MAN_DIR}/${name})
-endfunction()
