@@ -25,6 +25,7 @@
 #include "frame.h"
 #include "import3ds/model_importer.h"
 #include "model_bounds.h"
+#include "neutral_light.h"
 
 namespace {
 
@@ -43,37 +44,11 @@ double nowMs() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
-// What initFileGlState and drawFileFrame set, written out.
+// What initFileGlState sets, written out; the lights are the file mode's own call.
 void setState() {
-    const GLfloat black[4] = {0, 0, 0, 1};
-    const GLfloat ambient[4] = {0.25f, 0.25f, 0.25f, 1};
     glShadeModel(GL_SMOOTH);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-    glEnable(GL_COLOR_MATERIAL);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, black);
-    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
-    glEnable(GL_LIGHTING);
-}
-
-void setLights() {
-    const GLfloat black[4] = {0, 0, 0, 1};
-    const GLfloat key[4] = {0.85f, 0.85f, 0.85f, 1};
-    const GLfloat keyAt[4] = {-0.4f, 0.6f, 1.0f, 0};
-    const GLfloat fill[4] = {0.3f, 0.3f, 0.3f, 1};
-    const GLfloat fillAt[4] = {0.6f, -0.3f, 0.5f, 0};
-    const GLenum lights[2] = {GL_LIGHT0, GL_LIGHT1};
-    const GLfloat* colours[2] = {key, fill};
-    const GLfloat* directions[2] = {keyAt, fillAt};
-    for (int i = 0; i < 2; ++i) {
-        glLightfv(lights[i], GL_AMBIENT, black);
-        glLightfv(lights[i], GL_DIFFUSE, colours[i]);
-        glLightfv(lights[i], GL_SPECULAR, black);
-        glLightfv(lights[i], GL_POSITION, directions[i]);
-        glEnable(lights[i]);
-    }
 }
 
 void upload() {
@@ -128,7 +103,7 @@ void display() {
     gluPerspective(CAMERA_FIELD_OF_VIEW, static_cast<double>(width) / height, nearPlane, farPlane);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    setLights();
+    applyNeutralLighting();
     double eye[3];
     double right[3];
     double up[3];

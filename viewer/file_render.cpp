@@ -4,30 +4,14 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-namespace {
+#include "neutral_light.h"
 
-// Colours red, green, blue, alpha. Both lights are directional (w = 0) and given in eye
-// coordinates, so they turn with the camera: the key from above left of the viewer, the
-// fill from the lower right. No specular: the materials' colours show as they are.
-const GLfloat KEY_DIFFUSE[4] = {0.85f, 0.85f, 0.85f, 1.0f};
-const GLfloat KEY_DIRECTION[4] = {-0.4f, 0.6f, 1.0f, 0.0f};
-const GLfloat FILL_DIFFUSE[4] = {0.3f, 0.3f, 0.3f, 1.0f};
-const GLfloat FILL_DIRECTION[4] = {0.6f, -0.3f, 0.5f, 0.0f};
-const GLfloat SCENE_AMBIENT[4] = {0.25f, 0.25f, 0.25f, 1.0f};
-const GLfloat BLACK[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+namespace {
 
 // The gradient's top and bottom greys: far enough from black and white that both black and
 // white materials stand out.
 const GLubyte TOP_GREY = 168;
 const GLubyte BOTTOM_GREY = 88;
-
-void setLight(GLenum light, const GLfloat* diffuse, const GLfloat* direction) {
-    glLightfv(light, GL_AMBIENT, BLACK);
-    glLightfv(light, GL_DIFFUSE, diffuse);
-    glLightfv(light, GL_SPECULAR, BLACK);
-    glLightfv(light, GL_POSITION, direction);
-    glEnable(light);
-}
 
 // A full-window quad under everything: no depth, no lights, no texture.
 void drawBackground() {
@@ -59,10 +43,10 @@ void placeFileCamera(const OrbitCamera& camera, int width, int height) {
     gluPerspective(CAMERA_FIELD_OF_VIEW, static_cast<double>(width) / static_cast<double>(height), nearPlane,
                    farPlane);
     glMatrixMode(GL_MODELVIEW);
-    // Identity here: the lights' directions are taken in eye coordinates.
+    // Identity here: the lights' directions are taken in eye coordinates, so they turn with
+    // the camera.
     glLoadIdentity();
-    setLight(GL_LIGHT0, KEY_DIFFUSE, KEY_DIRECTION);
-    setLight(GL_LIGHT1, FILL_DIFFUSE, FILL_DIRECTION);
+    applyNeutralLighting();
     double eye[3];
     double right[3];
     double up[3];
@@ -77,12 +61,6 @@ void initFileGlState() {
     glShadeModel(GL_SMOOTH);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-    glEnable(GL_COLOR_MATERIAL);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, BLACK);
-    // Files mix windings: back faces are lit with their normal turned towards the eye.
-    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, SCENE_AMBIENT);
 }
 
 void drawFileFrame(const FileScene& scene, const OrbitCamera& camera, const FileViewSettings& settings, int width,

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "neutral_light.h"  // applyNeutralLighting, the light of model pictures
+
 struct Background {
     bool transparent = true;  // alpha 0 behind the model
     float rgb[3] = {0, 0, 0};  // 0..1, when opaque
@@ -19,10 +21,3 @@ bool parseBackground(const std::string& text, Background& background);
 
 // Clears colour and depth to the background (alpha 0 when transparent).
 void clearToBackground(const Background& background);
-
-// A white key light from beside the camera (above and to the right of the eye) and a
-// weaker white fill from the lower left, both directional, a grey ambient and a faint white
-// highlight, so that a material's colour comes out as its own hue. Both sides of a face
-// are lit, so faces whose winding points away from the camera are not black. Call under
-// the identity modelview: the lights then stay fixed to the eye.
-void applyNeutralLighting();
