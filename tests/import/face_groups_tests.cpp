@@ -12,9 +12,9 @@ namespace {
 
 void keepFaceGroups(ModelImporter& importer) { importer.setKeepFaceGroups(true); }
 
-MeshFileSpec coloured(MeshFileSpec spec) {
-    spec.materials = {{"Red", {255, 0, 0}}, {"Blue", {0, 0, 255}}};
-    return spec;
+MeshFileSpec coloured(MeshFileSpec layout) {
+    layout.materials = {{"Red", {255, 0, 0}}, {"Blue", {0, 0, 255}}};
+    return layout;
 }
 
 void expectSameObject(const MeshObject& a, const MeshObject& b) {
@@ -32,12 +32,12 @@ void expectSameObject(const MeshObject& a, const MeshObject& b) {
 }
 
 TEST(FaceGroups, KeptOnlyWhenAskedAndNothingElseChanges) {
-    MeshFileSpec spec = coloured(boxSpec());
-    spec.groups = {{"Red", {0, 1, 2}}, {"Blue", {3, 4}}};
-    spec.smoothing = true;
-    spec.masks = sideMasks();
-    spec.faces[5] = 40;  // face 1 names a missing vertex: dropped, and the groups follow
-    const std::vector<uint8_t> bytes = meshFile(spec);
+    MeshFileSpec layout = coloured(boxSpec());
+    layout.groups = {{"Red", {0, 1, 2}}, {"Blue", {3, 4}}};
+    layout.smoothing = true;
+    layout.masks = sideMasks();
+    layout.faces[5] = 40;  // face 1 names a missing vertex: dropped, and the groups follow
+    const std::vector<uint8_t> bytes = meshFile(layout);
     auto off = importBytes(bytes);
     auto on = importBytes(bytes, "model.3ds", keepFaceGroups);
     EXPECT_EQ(off->ok, on->ok);
@@ -79,11 +79,11 @@ std::vector<uint32_t> padded(std::vector<uint32_t> v, size_t size) {
 class LyingFaceGroups : public ::testing::TestWithParam<LyingCase> {};
 
 TEST_P(LyingFaceGroups, AreBoundedAndSafe) {
-    MeshFileSpec spec = coloured(boxSpec());
-    spec.smoothing = true;
-    spec.masks = sequence(100, 12);
-    GetParam().change(spec);
-    auto r = importBytes(meshFile(spec), "model.3ds", keepFaceGroups);  // checks isModelSafeToDraw
+    MeshFileSpec layout = coloured(boxSpec());
+    layout.smoothing = true;
+    layout.masks = sequence(100, 12);
+    GetParam().change(layout);
+    auto r = importBytes(meshFile(layout), "model.3ds", keepFaceGroups);  // checks isModelSafeToDraw
     EXPECT_TRUE(r->ok);
     ASSERT_EQ(r->model.objects.size(), 1u);
     const MeshObject& o = r->model.objects[0];
@@ -187,11 +187,11 @@ TEST_P(BrokenFaceGroups, FailTheSafetyCheckUntilMadeSafe) {
     Model model;
     model.materials.push_back(Material{});
     model.materialCount = 1;
-    MeshFileSpec spec = boxSpec();
-    spec.groups = {{"", {0, 1, 2}}};
-    spec.smoothing = true;
-    spec.masks = sideMasks();
-    MeshObject& box = addSpecObject(model, spec);
+    MeshFileSpec layout = boxSpec();
+    layout.groups = {{"", {0, 1, 2}}};
+    layout.smoothing = true;
+    layout.masks = sideMasks();
+    MeshObject& box = addSpecObject(model, layout);
     ASSERT_TRUE(isModelSafeToDraw(model));
     GetParam().breakIt(*box.faceGroups);
     EXPECT_FALSE(isModelSafeToDraw(model));

@@ -11,12 +11,12 @@ namespace {
 // The box with "Red" on faces 0-5, "Blue" on 6-10, a group naming no material, and one
 // smoothing group per side.
 std::vector<uint8_t> groupedBox(bool smoothing) {
-    MeshFileSpec spec = boxSpec();
-    spec.materials = {{"Red", {255, 0, 0}}, {"Blue", {0, 0, 255}}};
-    spec.groups = {{"Red", {0, 1, 2, 3, 4, 5}}, {"Blue", {6, 7, 8, 9, 10}}, {"Gone", {11}}};
-    spec.smoothing = smoothing;
-    spec.masks = sideMasks();
-    return meshFile(spec);
+    MeshFileSpec layout = boxSpec();
+    layout.materials = {{"Red", {255, 0, 0}}, {"Blue", {0, 0, 255}}};
+    layout.groups = {{"Red", {0, 1, 2, 3, 4, 5}}, {"Blue", {6, 7, 8, 9, 10}}, {"Gone", {11}}};
+    layout.smoothing = smoothing;
+    layout.masks = sideMasks();
+    return meshFile(layout);
 }
 
 TEST_F(InspectTest, SummaryListsEachObjectsGroupsAndSmoothing) {

@@ -30,16 +30,16 @@ struct MeshFileSpec {
 };
 
 inline MeshFileSpec boxSpec() {
-    MeshFileSpec spec;
+    MeshFileSpec layout;
     for (int i = 0; i < 8; ++i)
-        for (int axis = 0; axis < 3; ++axis) spec.positions.push_back(i >> axis & 1 ? 1.0f : -1.0f);
+        for (int axis = 0; axis < 3; ++axis) layout.positions.push_back(i >> axis & 1 ? 1.0f : -1.0f);
     const int sides[6][4] = {{1, 3, 7, 5}, {0, 4, 6, 2}, {2, 6, 7, 3}, {0, 1, 5, 4}, {4, 5, 7, 6}, {0, 2, 3, 1}};
     for (int s = 0; s < 6; ++s) {
         const int* q = sides[s];
         const int tris[2][3] = {{q[0], q[1], q[2]}, {q[0], q[2], q[3]}};
         for (const auto& t : tris) {
             // Counter-clockwise from outside: (p1 - p0) x (p2 - p0) points along the side's axis.
-            auto p = [&](int v, int axis) { return spec.positions[static_cast<size_t>(3 * v + axis)]; };
+            auto p = [&](int v, int axis) { return layout.positions[static_cast<size_t>(3 * v + axis)]; };
             float e1[3], e2[3];
             for (int a = 0; a < 3; ++a) {
                 e1[a] = p(t[1], a) - p(t[0], a);
@@ -50,12 +50,12 @@ inline MeshFileSpec boxSpec() {
             const int axis = s / 2;
             const float outward = s % 2 == 0 ? 1.0f : -1.0f;
             const bool ccw = n[axis] * outward > 0;
-            spec.faces.push_back(static_cast<uint16_t>(t[0]));
-            spec.faces.push_back(static_cast<uint16_t>(ccw ? t[1] : t[2]));
-            spec.faces.push_back(static_cast<uint16_t>(ccw ? t[2] : t[1]));
+            layout.faces.push_back(static_cast<uint16_t>(t[0]));
+            layout.faces.push_back(static_cast<uint16_t>(ccw ? t[1] : t[2]));
+            layout.faces.push_back(static_cast<uint16_t>(ccw ? t[2] : t[1]));
         }
     }
-    return spec;
+    return layout;
 }
 
 // One smoothing group per side: side s has mask 1 << s.
@@ -65,11 +65,11 @@ inline std::vector<uint32_t> sideMasks() {
     return masks;
 }
 
-inline std::vector<uint8_t> meshFile(const MeshFileSpec& spec) {
+inline std::vector<uint8_t> meshFile(const MeshFileSpec& layout) {
     ChunkWriter w;
     w.begin(PRIMARY);
     w.begin(EDITOR_BLOCK);
-    for (const auto& m : spec.materials) {
+    for (const auto& m : layout.materials) {
         w.begin(MATERIAL_BLOCK);
         w.begin(MATERIAL_NAME);
         w.cstr(m.first);
@@ -83,25 +83,25 @@ inline std::vector<uint8_t> meshFile(const MeshFileSpec& spec) {
     w.cstr("mesh");
     w.begin(TRIANGLE_MESH);
     w.begin(VERTEX_LIST);
-    w.u16(static_cast<uint16_t>(spec.positions.size() / 3));
-    for (float f : spec.positions) w.f32(f);
+    w.u16(static_cast<uint16_t>(layout.positions.size() / 3));
+    for (float f : layout.positions) w.f32(f);
     w.end();
     w.begin(FACE_LIST);
-    w.u16(static_cast<uint16_t>(spec.faces.size() / 3));
-    for (size_t i = 0; i + 2 < spec.faces.size(); i += 3) {
-        for (size_t k = 0; k < 3; ++k) w.u16(spec.faces[i + k]);
+    w.u16(static_cast<uint16_t>(layout.faces.size() / 3));
+    for (size_t i = 0; i + 2 < layout.faces.size(); i += 3) {
+        for (size_t k = 0; k < 3; ++k) w.u16(layout.faces[i + k]);
         w.u16(7);
     }
-    for (const GroupSpec& g : spec.groups) {
+    for (const GroupSpec& g : layout.groups) {
         w.begin(FACE_MATERIAL);
         w.cstr(g.material);
         w.u16(static_cast<uint16_t>(g.declaredCount >= 0 ? static_cast<size_t>(g.declaredCount) : g.faces.size()));
         for (uint16_t f : g.faces) w.u16(f);
         w.end();
     }
-    if (spec.smoothing) {
+    if (layout.smoothing) {
         w.begin(SMOOTH_GROUP);
-        for (uint32_t m : spec.masks) w.u32(m);
+        for (uint32_t m : layout.masks) w.u32(m);
         w.end();
     }
     w.end();  // FACE_LIST
@@ -112,39 +112,39 @@ inline std::vector<uint8_t> meshFile(const MeshFileSpec& spec) {
     return w.data();
 }
 
-// The spec's mesh as an object of `model`, positions as given, normals (0, 0, 0) to be
+// The layout's mesh as an object of `model`, positions as given, normals (0, 0, 0) to be
 // computed by the caller; groups and masks as given, without any check.
-inline MeshObject& addSpecObject(Model& model, const MeshFileSpec& spec, int32_t material = -1) {
+inline MeshObject& addSpecObject(Model& model, const MeshFileSpec& layout, int32_t material = -1) {
     MeshObject o{};
-    o.vertexCount = static_cast<int32_t>(spec.positions.size() / 3);
-    o.faceCount = static_cast<int32_t>(spec.faces.size() / 3);
+    o.vertexCount = static_cast<int32_t>(layout.positions.size() / 3);
+    o.faceCount = static_cast<int32_t>(layout.faces.size() / 3);
     o.materialIndex = material;
     o.positions = new Vec3[static_cast<size_t>(o.vertexCount)];
     o.normals = new Vec3[static_cast<size_t>(o.vertexCount)]();
-    std::memcpy(o.positions, spec.positions.data(), sizeof(float) * spec.positions.size());
+    std::memcpy(o.positions, layout.positions.data(), sizeof(float) * layout.positions.size());
     o.faces = new Triangle[static_cast<size_t>(o.faceCount)];
-    for (size_t i = 0; i < spec.faces.size(); ++i) o.faces[i / 3].vertex[i % 3] = spec.faces[i];
-    if (!spec.groups.empty() || spec.smoothing) {
+    for (size_t i = 0; i < layout.faces.size(); ++i) o.faces[i / 3].vertex[i % 3] = layout.faces[i];
+    if (!layout.groups.empty() || layout.smoothing) {
         o.faceGroups = new FaceGroups();
-        if (spec.smoothing) {
-            o.faceGroups->masks = new uint32_t[spec.masks.size()];
-            if (!spec.masks.empty())
-                std::memcpy(o.faceGroups->masks, spec.masks.data(), sizeof(uint32_t) * spec.masks.size());
-            o.faceGroups->maskCount = static_cast<int32_t>(spec.masks.size());
+        if (layout.smoothing) {
+            o.faceGroups->masks = new uint32_t[layout.masks.size()];
+            if (!layout.masks.empty())
+                std::memcpy(o.faceGroups->masks, layout.masks.data(), sizeof(uint32_t) * layout.masks.size());
+            o.faceGroups->maskCount = static_cast<int32_t>(layout.masks.size());
         }
-        o.faceGroups->groupCount = o.faceGroups->groupCapacity = static_cast<int32_t>(spec.groups.size());
-        o.faceGroups->groups = new FaceGroup[spec.groups.size()];
-        for (size_t g = 0; g < spec.groups.size(); ++g) {
+        o.faceGroups->groupCount = o.faceGroups->groupCapacity = static_cast<int32_t>(layout.groups.size());
+        o.faceGroups->groups = new FaceGroup[layout.groups.size()];
+        for (size_t g = 0; g < layout.groups.size(); ++g) {
             FaceGroup& group = o.faceGroups->groups[g];
             group = FaceGroup{};
-            std::strncpy(group.name, spec.groups[g].material.c_str(), NAME_SIZE - 1);
+            std::strncpy(group.name, layout.groups[g].material.c_str(), NAME_SIZE - 1);
             group.materialIndex = -1;
             for (size_t m = 0; m < model.materials.size(); ++m)
-                if (spec.groups[g].material == model.materials[m].name) group.materialIndex = static_cast<int32_t>(m);
-            group.faceCount = static_cast<int32_t>(spec.groups[g].faces.size());
-            group.faces = new uint16_t[spec.groups[g].faces.size()];
-            if (!spec.groups[g].faces.empty())  // memcpy may not be handed a null source
-                std::memcpy(group.faces, spec.groups[g].faces.data(), sizeof(uint16_t) * spec.groups[g].faces.size());
+                if (layout.groups[g].material == model.materials[m].name) group.materialIndex = static_cast<int32_t>(m);
+            group.faceCount = static_cast<int32_t>(layout.groups[g].faces.size());
+            group.faces = new uint16_t[layout.groups[g].faces.size()];
+            if (!layout.groups[g].faces.empty())  // memcpy may not be handed a null source
+                std::memcpy(group.faces, layout.groups[g].faces.data(), sizeof(uint16_t) * layout.groups[g].faces.size());
         }
     }
     model.objects.push_back(o);

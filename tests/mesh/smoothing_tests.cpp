@@ -86,8 +86,8 @@ class SmoothedBox : public ::testing::TestWithParam<BoxCase> {};
 
 TEST_P(SmoothedBox, CornersSplitWhereSidesDoNotShareAGroup) {
     OwnedModel t;
-    MeshFileSpec spec = boxSpec();
-    const MeshObject& box = addSpecObject(t.model, spec);
+    MeshFileSpec layout = boxSpec();
+    const MeshObject& box = addSpecObject(t.model, layout);
     expectCornersFollowTheDefinition(box, GetParam().masks.data());
     SmoothedCorners corners;
     ASSERT_TRUE(smoothingGroupNormals(box, GetParam().masks.data(), corners));
@@ -108,43 +108,43 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SmoothingNormals, RandomMasksOnAGridFollowTheDefinition) {
     // A 12 x 12 grid of quads on a bumpy surface, masks drawn from single bits, several bits and 0.
     OwnedModel t;
-    MeshFileSpec spec;
+    MeshFileSpec layout;
     const int n = 12;
     for (int y = 0; y <= n; ++y)
         for (int x = 0; x <= n; ++x)
-            spec.positions.insert(spec.positions.end(), {float(x), float(y), std::sin(float(x * y) * 0.3f)});
+            layout.positions.insert(layout.positions.end(), {float(x), float(y), std::sin(float(x * y) * 0.3f)});
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
             const auto v = static_cast<uint16_t>(y * (n + 1) + x);
             const auto up = static_cast<uint16_t>(v + n + 1);
-            spec.faces.insert(spec.faces.end(), {v, static_cast<uint16_t>(v + 1), up});
-            spec.faces.insert(spec.faces.end(), {static_cast<uint16_t>(v + 1), static_cast<uint16_t>(up + 1), up});
+            layout.faces.insert(layout.faces.end(), {v, static_cast<uint16_t>(v + 1), up});
+            layout.faces.insert(layout.faces.end(), {static_cast<uint16_t>(v + 1), static_cast<uint16_t>(up + 1), up});
         }
     std::mt19937 random(7);
     const uint32_t choices[] = {1, 2, 4, 3, 6, 0x80000001u, 0};
-    for (size_t f = 0; f < spec.faces.size() / 3; ++f) spec.masks.push_back(choices[random() % 7]);
-    const MeshObject& grid = addSpecObject(t.model, spec);
-    expectCornersFollowTheDefinition(grid, spec.masks.data());
+    for (size_t f = 0; f < layout.faces.size() / 3; ++f) layout.masks.push_back(choices[random() % 7]);
+    const MeshObject& grid = addSpecObject(t.model, layout);
+    expectCornersFollowTheDefinition(grid, layout.masks.data());
 }
 
 TEST(SmoothingNormals, ManyDistinctMasksAroundOneVertexStayBounded) {
     // A fan of 200 faces around vertex 0, each with its own two-bit mask: past the exact limit
     // the corners still get unit normals on the faces' side and valid draw vertices.
     OwnedModel t;
-    MeshFileSpec spec;
-    spec.positions = {0, 0, 0};
+    MeshFileSpec layout;
+    layout.positions = {0, 0, 0};
     const int count = 200;
     for (int i = 0; i <= count; ++i) {
         const float a = float(i) * 6.0f / count;
-        spec.positions.insert(spec.positions.end(), {std::cos(a), std::sin(a), 0.1f});
+        layout.positions.insert(layout.positions.end(), {std::cos(a), std::sin(a), 0.1f});
     }
     for (int i = 0; i < count; ++i) {
-        spec.faces.insert(spec.faces.end(), {0, static_cast<uint16_t>(i + 1), static_cast<uint16_t>(i + 2)});
-        spec.masks.push_back(i % 5 == 0 ? 0u : (1u << (i % 31)) | (1u << ((i / 31 + i) % 32)) | 0x80000000u);
+        layout.faces.insert(layout.faces.end(), {0, static_cast<uint16_t>(i + 1), static_cast<uint16_t>(i + 2)});
+        layout.masks.push_back(i % 5 == 0 ? 0u : (1u << (i % 31)) | (1u << ((i / 31 + i) % 32)) | 0x80000000u);
     }
-    const MeshObject& fan = addSpecObject(t.model, spec);
+    const MeshObject& fan = addSpecObject(t.model, layout);
     SmoothedCorners corners;
-    ASSERT_TRUE(smoothingGroupNormals(fan, spec.masks.data(), corners));
+    ASSERT_TRUE(smoothingGroupNormals(fan, layout.masks.data(), corners));
     ASSERT_LE(corners.vertexCount, static_cast<uint32_t>(fan.vertexCount + 3 * count));
     for (int f = 0; f < count; ++f)
         for (int k = 0; k < 3; ++k) {
@@ -159,7 +159,7 @@ TEST(SmoothingNormals, ManyDistinctMasksAroundOneVertexStayBounded) {
 // Box faces in groups: 0-3 red, 4-7 blue with 6 also listed by red after it, 8-11 in none.
 struct GroupedBox {
     OwnedModel t;
-    MeshFileSpec spec = boxSpec();
+    MeshFileSpec layout = boxSpec();
     explicit GroupedBox(bool masks) {
         for (const char* name : {"Green", "Red", "Blue"}) {
             Material m{};
@@ -168,12 +168,12 @@ struct GroupedBox {
         }
         std::strncpy(t.model.materials[2].bitmapFile, "blue.bmp", NAME_SIZE - 1);
         t.model.materialCount = 3;
-        spec.groups = {{"Red", {0, 1, 2, 3}}, {"Blue", {4, 5, 6, 7}}, {"Red", {6}}, {"Nothing", {}}};
+        layout.groups = {{"Red", {0, 1, 2, 3}}, {"Blue", {4, 5, 6, 7}}, {"Red", {6}}, {"Nothing", {}}};
         if (masks) {
-            spec.smoothing = true;
-            spec.masks = sideMasks();
+            layout.smoothing = true;
+            layout.masks = sideMasks();
         }
-        MeshObject& box = addSpecObject(t.model, spec, 0);
+        MeshObject& box = addSpecObject(t.model, layout, 0);
         box.texCoords = new Vec2[8]();
         box.texCoordCount = 8;
         ModelImporter().buildVertexNormals(t.model);
