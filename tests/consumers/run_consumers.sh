@@ -55,6 +55,15 @@ runtime=$(cd "$work/lib-only" && find . \( -type f -o -type l \) -not -path './s
 [ "$runtime" = "./lib/libimport3ds.so.$major ./lib/libimport3ds.so.$version " ] ||
     fail "component lib holds: $runtime"
 
+# The shared library exports the public API and nothing of the library's insides.
+exported=$(nm -D --defined-only "$prefix/lib/libimport3ds.so.$version" | awk '{print $3}' | c++filt)
+for name in 'ModelImporter::importFile(Model&, char const*)' 'freeModelArrays(Model&)' 'isModelSafeToDraw(Model const&)'; do
+    grep -qxF "$name" <<<"$exported" || fail "the shared library does not export $name"
+done
+if grep -E '^(vec[A-Z]|MaterialIndex::|ModelImporter::read|zeroTail|prefaultPages)' <<<"$exported"; then
+    fail "the shared library exports internal functions (above)"
+fi
+
 # find_package: the package must be the one just installed, at the project's version.
 if step configure-find-package "$cmake" -S "$here/find_package" -B "$work/find_package" -G "$generator" \
         -DCMAKE_CXX_COMPILER="$cxx" "-DCMAKE_CXX_FLAGS=$flags" -DCMAKE_BUILD_TYPE="$buildType" \

@@ -3,6 +3,8 @@
 // robustness sweeps and the benchmarks read this one table.
 #pragma once
 
+#include "import3ds/export.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -41,12 +43,12 @@ struct ChunkCatalog {
     const ChunkInfo* begin() const { return first; }
     const ChunkInfo* end() const { return first + count; }
 };
-ChunkCatalog chunkCatalog();
+IMPORT3DS_API ChunkCatalog chunkCatalog();
 
 // The entry for `id`, or nullptr if the catalogue does not know it. chunkName (chunk_ids.h)
 // gives the names of the importer's own chunks from this table.
-const ChunkInfo* findChunk(uint16_t id);
+IMPORT3DS_API const ChunkInfo* findChunk(uint16_t id);
 
 // Where the nested chunks of a chunk with identifier `id` begin, as an offset into its
 // payload of `size` bytes; false when it holds none or its leading data is cut short.
-bool nestedChunksOffset(uint16_t id, const uint8_t* payload, size_t size, size_t& offset);
+IMPORT3DS_API bool nestedChunksOffset(uint16_t id, const uint8_t* payload, size_t size, size_t& offset);

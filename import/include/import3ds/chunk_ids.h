@@ -3,6 +3,8 @@
 // nested in the chunk, both little-endian.
 #pragma once
 
+#include "import3ds/export.h"
+
 #include <cstdint>
 
 constexpr uint16_t PRIMARY = 0x4D4D;          // the whole file
@@ -22,4 +24,4 @@ constexpr uint16_t TEXTURE_MAP = 0xA200;      // nested chunks, MAP_FILE_NAME am
 constexpr uint16_t MAP_FILE_NAME = 0xA300;    // NUL-terminated bitmap file name
 
 // Returns the chunk's name for the identifiers above, or nullptr.
-const char* chunkName(uint16_t id);
+IMPORT3DS_API const char* chunkName(uint16_t id);

@@ -4,6 +4,8 @@
 // their group and corners the normals of their smoothing groups.
 #pragma once
 
+#include "import3ds/export.h"
+
 #include <cstdint>
 
 #include "import3ds/model.h"
@@ -29,8 +31,8 @@ struct FaceGroups {
 };
 
 // Releases the object's groups and masks and sets its faceGroups to null.
-void freeFaceGroups(MeshObject& object);
+IMPORT3DS_API void freeFaceGroups(MeshObject& object);
 
 // The rules the safety pass keeps: every face number below faceCount, masks null or exactly
 // faceCount long, every material index -1 or a material of the model.
-bool faceGroupsSafe(const MeshObject& object, int32_t materialCount);
+IMPORT3DS_API bool faceGroupsSafe(const MeshObject& object, int32_t materialCount);

@@ -3,6 +3,8 @@
 // is stored as (x, z, -y). Texture coordinates are held as stored.
 #pragma once
 
+#include "import3ds/export.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -66,4 +68,4 @@ struct Model {
 
 // Releases the four arrays of every object (faces, normals, positions, texCoords, in this
 // order), then its faceGroups, and sets the pointers to null. Counts, lists and texture slots stay as they are.
-void freeModelArrays(Model& model);
+IMPORT3DS_API void freeModelArrays(Model& model);

@@ -6,6 +6,8 @@
 // library (import/), so this header needs nothing beyond the model.
 #pragma once
 
+#include "import3ds/export.h"
+
 #include <cstdint>
 #include <cstdio>
 
@@ -40,8 +42,8 @@ class MaterialIndex;
 
 class ModelImporter {
 public:
-    ModelImporter();
-    ~ModelImporter();
+    IMPORT3DS_API ModelImporter();
+    IMPORT3DS_API ~ModelImporter();
     ModelImporter(const ModelImporter&) = delete;
     ModelImporter& operator=(const ModelImporter&) = delete;
 
@@ -50,7 +52,7 @@ public:
     // file cannot be opened, does not begin with PRIMARY, or ends inside a chunk (what was
     // read before the end stays in the model), or when memory ran out or would pass the
     // limit (the same). status() tells which. One importer serves one call.
-    bool importFile(Model& model, const char* fileName);
+    IMPORT3DS_API bool importFile(Model& model, const char* fileName);
 
     // How the last importFile call ended; CannotOpen before the first call.
     ImportStatus status() const { return status_; }
@@ -76,7 +78,7 @@ public:
 
     // Gives every object of `model` its normals, as importFile does after the walk, and
     // prints the same lines. For models built in memory (benchmarks, tests).
-    void buildVertexNormals(Model& model);
+    IMPORT3DS_API void buildVertexNormals(Model& model);
 
 private:
     // Tests of single chunk levels reach the readers through this one door (tests/import).
@@ -186,7 +188,7 @@ private:
 // vertexCount, clears hasTexture unless materialIndex is a material with a texture slot
 // (0..TEXTURE_SLOTS-1 and below materialCount), and pads a texture coordinate list that
 // is shorter than the vertex list with (0, 0). A valid model is left unchanged.
-void makeModelSafeToDraw(Model& model, SafetyReport& report);
+IMPORT3DS_API void makeModelSafeToDraw(Model& model, SafetyReport& report);
 
 // True when the model keeps the rules above; tests and fuzzers assert it on every import.
-bool isModelSafeToDraw(const Model& model);
+IMPORT3DS_API bool isModelSafeToDraw(const Model& model);
