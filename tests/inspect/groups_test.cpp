@@ -35,6 +35,21 @@ TEST_F(InspectTest, SummaryListsEachObjectsGroupsAndSmoothing) {
     }
 }
 
+TEST_F(InspectTest, SummaryListsSixteenGroupsAndCountsTheRest) {
+    MeshFileSpec layout = boxSpec();
+    layout.materials = {{"Red", {255, 0, 0}}};
+    for (uint16_t f = 0; f < 12; ++f) layout.groups.push_back({"Red", {f}});
+    for (uint16_t f = 0; f < 12; ++f) layout.groups.push_back({"Red", {f}});
+    writeFile("many.3ds", meshFile(layout));
+    ToolRun r = run({"summary", "many.3ds"});
+    EXPECT_EQ(r.status, 0);
+    const std::vector<std::string> lines = splitLines(r.out);
+    ASSERT_GE(lines.size(), 5u) << r.out;
+    std::string expected = "      material groups:";
+    for (int i = 0; i < 16; ++i) expected += std::string(i ? ", " : " ") + "\"Red\" (material 0) 1 face";
+    EXPECT_EQ(lines[4], expected + ", ... (24 groups in all); smoothing groups: no");
+}
+
 TEST_F(InspectTest, JsonWithGroupsAddsTwoKeysPerObjectAndNothingElse) {
     writeFile("g.3ds", groupedBox(true));
     const ToolRun plain = run({"json", "g.3ds"});

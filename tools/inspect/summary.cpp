@@ -41,12 +41,16 @@ std::string materialOf(const Model& model, const MeshObject& o) {
     return s;
 }
 
+// Groups listed on an object's line; a file can hold millions (a 9-byte chunk each), and a
+// summary stays a summary.
+const int32_t LISTED_GROUPS = 16;
+
 // The object's material groups as the file gives them, with their face counts, and
 // whether its faces carry smoothing groups.
 std::string groupsOf(const Model& model, const MeshObject& o) {
     const FaceGroups* g = o.faceGroups;
     std::string s = "material groups:";
-    for (int32_t i = 0; g && i < g->groupCount; ++i) {
+    for (int32_t i = 0; g && i < g->groupCount && i < LISTED_GROUPS; ++i) {
         const FaceGroup& group = g->groups[i];
         s += i ? ", " : " ";
         s += quotedText(group.name, sizeof group.name);
@@ -58,6 +62,7 @@ std::string groupsOf(const Model& model, const MeshObject& o) {
         s += " " + counted(group.faceCount, "face", "faces");
     }
     if (!g || g->groupCount == 0) s += " none";
+    if (g && g->groupCount > LISTED_GROUPS) s += ", ... (" + std::to_string(g->groupCount) + " groups in all)";
     s += g && g->masks ? "; smoothing groups: yes" : "; smoothing groups: no";
     return s;
 }

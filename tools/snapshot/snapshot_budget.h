@@ -16,10 +16,11 @@
 constexpr uint64_t SNAPSHOT_TEXTURE_PIXELS = uint64_t{1} << 24;
 
 // Faces drawn in one picture. Drawn from buffers, one draw per material group, llvmpipe
-// takes about 0.1 us a face, so this keeps the drawing of any model near a quarter of a
-// second; a model with more faces is thinned evenly (see thinForPicture). Real models and
-// the samples have far fewer (bed29.3ds: about 3000).
-constexpr int64_t SNAPSHOT_FACES = int64_t{1} << 21;
+// takes about 0.1 us a face, but the flattened copy of the model costs memory and time
+// too: at 2^21 faces a 63 MB file of honest meshes took 1.7 s and 470 MB of the 512 MB
+// budget on a loaded machine. A model with more faces is thinned evenly (see
+// thinForPicture). Real models and the samples have far fewer (bed29.3ds: about 3000).
+constexpr int64_t SNAPSHOT_FACES = int64_t{1} << 20;
 
 // Set by main from the command line.
 MemoryLimitOption& snapshotMemoryOption();
