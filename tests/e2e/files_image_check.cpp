@@ -13,6 +13,8 @@
 #include <cstring>
 #include <vector>
 
+#include "ppm_image.h"
+
 namespace {
 
 // The gradient's greys at the top and bottom of the window (viewer/file_render.cpp).
@@ -20,30 +22,6 @@ const int TOP_GREY = 168;
 const int BOTTOM_GREY = 88;
 const int GREY_TOLERANCE = 3;
 const int DIFFER_STEP = 24;
-
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-
-    const unsigned char* at(int x, int y) const {
-        return &rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3];
-    }
-};
-
-bool readPpm(const char* path, Image& image) {
-    FILE* f = std::fopen(path, "rb");
-    if (f == nullptr) return false;
-    int maxValue = 0;
-    bool ok = std::fscanf(f, "P6 %d %d %d", &image.width, &image.height, &maxValue) == 3 &&
-              maxValue == 255 && image.width > 0 && image.height > 0 && std::fgetc(f) != EOF;
-    if (ok) {
-        image.rgb.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 3);
-        ok = std::fread(image.rgb.data(), 1, image.rgb.size(), f) == image.rgb.size();
-    }
-    std::fclose(f);
-    return ok;
-}
 
 // The background at row y: a grey between the top and bottom values, linear in y.
 bool background(const unsigned char* p, int y, int height) {

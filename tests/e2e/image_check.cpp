@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "ppm_image.h"
+
 namespace {
 
 struct Box {
@@ -31,28 +33,9 @@ const Box BANANA_BOX = {260, 229, 440, 300};
 const int WINDOW_WIDTH = 700;
 const int WINDOW_HEIGHT = 500;
 
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-
-    const unsigned char* at(int x, int y) const {
-        return &rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3];
-    }
-};
-
-bool readPpm(const char* path, Image& image) {
-    FILE* f = std::fopen(path, "rb");
-    if (f == nullptr) return false;
-    int maxValue = 0;
-    bool ok = std::fscanf(f, "P6 %d %d %d", &image.width, &image.height, &maxValue) == 3 &&
-              maxValue == 255 && image.width > 0 && image.height > 0 && std::fgetc(f) != EOF;
-    if (ok) {
-        image.rgb.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 3);
-        ok = std::fread(image.rgb.data(), 1, image.rgb.size(), f) == image.rgb.size();
-    }
-    std::fclose(f);
-    return ok && image.width >= WINDOW_WIDTH && image.height >= WINDOW_HEIGHT;
+// A screenshot of at least the window's size.
+bool readScreenshot(const char* path, Image& image) {
+    return readPpm(path, image) && image.width >= WINDOW_WIDTH && image.height >= WINDOW_HEIGHT;
 }
 
 bool lit(const unsigned char* p) { return p[0] + p[1] + p[2] > 60; }
@@ -117,7 +100,7 @@ void expect(bool ok, const char* what, long value) {
 
 int main(int argc, char** argv) {
     Image image;
-    if (argc != 3 || !readPpm(argv[1], image)) {
+    if (argc != 3 || !readScreenshot(argv[1], image)) {
         std::fprintf(stderr, "usage: image_check SHOT.ppm both|banana-only|drawn (a P6 of at least 700 x 500)\n");
         return 2;
     }
