@@ -17,36 +17,7 @@ case_name=$1 viewer=$2 samples=$3 expected_output=$4 image_check=$5
 title='Displaying 3DS files with GLUT.'
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/v3ds-e2e-$case_name.XXXXXX")
-xvfb_pid='' viewer_pid=''
-cleanup() {
-  [ -n "$viewer_pid" ] && kill "$viewer_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAILED: $*"
-  for f in stdout stderr; do
-    [ -s "$work/$f" ] && { echo "--- viewer $f:"; head -c 4000 "$work/$f"; echo; }
-  done
-  exit 1
-}
-
-start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -br -nolisten tcp -noreset 3>"$work/display" \
-    >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  export DISPLAY=":$(cat "$work/display")"
-  # Mesa's software rasteriser: the same pictures on every machine, no GPU needed.
-  export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
-}
+source "$(dirname "$0")/e2e_support.sh"
 
 start_viewer() {
   (cd "$work/run" && exec "$viewer" >"$work/stdout" 2>"$work/stderr") &
@@ -56,18 +27,6 @@ start_viewer() {
 # Prints the window id once the window is mapped.
 wait_window() {
   timeout 30 xdotool search --sync --onlyvisible --name "^${title//./\\.}\$" | head -n 1
-}
-
-# Waits for the viewer to end and sets status to its exit status.
-wait_exit() {
-  for _ in $(seq 300); do
-    kill -0 "$viewer_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$viewer_pid" 2>/dev/null && fail "the viewer did not end"
-  wait "$viewer_pid"
-  status=$?
-  viewer_pid=''
 }
 
 # Escape through the X server's test extension, to the window under the pointer.

@@ -27,35 +27,8 @@ set -uo pipefail
 case_name=$1 viewer=$2 samples=$3 expected_output=$4 check=$5 scaled_box=${6:-}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/v3ds-files-e2e-$case_name.XXXXXX")
-xvfb_pid='' viewer_pid='' window=''
-cleanup() {
-  [ -n "$viewer_pid" ] && kill "$viewer_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAILED: $*"
-  for f in stdout stderr; do
-    [ -s "$work/$f" ] && { echo "--- viewer $f:"; head -c 4000 "$work/$f"; echo; }
-  done
-  exit 1
-}
-
-start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" \
-    >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  export DISPLAY=":$(cat "$work/display")"
-  export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
-}
+window=''
+source "$(dirname "$0")/e2e_support.sh"
 
 start_viewer() {
   (cd "$work/run" && exec "$viewer" "$@" >"$work/stdout" 2>"$work/stderr") &
@@ -75,17 +48,6 @@ wait_title() {
     sleep 0.1
   done
   fail "title '$(xdotool getwindowname "$window")', want '$1'"
-}
-
-wait_exit() {
-  for _ in $(seq 300); do
-    kill -0 "$viewer_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$viewer_pid" 2>/dev/null && fail "the viewer did not end"
-  wait "$viewer_pid"
-  status=$?
-  viewer_pid=''
 }
 
 shot() {
