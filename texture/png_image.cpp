@@ -102,7 +102,8 @@ bool writePng(const std::string& path, const RgbImage& image, std::string& error
     return writeFileWhole(path, [&](FILE* file) { return encodeRgb(file, image); }, error);
 }
 
-bool readPng(const std::string& path, RgbImage& image, std::string& error) {
+bool readPngPixels(const std::string& path, bool alpha, int& width, int& height, std::vector<uint8_t>& pixels,
+                   std::string& error) {
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
@@ -111,17 +112,23 @@ bool readPng(const std::string& path, RgbImage& image, std::string& error) {
         png_image_free(&png);
         return false;
     }
-    png.format = PNG_FORMAT_RGB;
-    // libpng's own limit on each side keeps width * height * 3 within size_t here.
-    image.width = static_cast<int>(png.width);
-    image.height = static_cast<int>(png.height);
-    image.rgb.assign(PNG_IMAGE_SIZE(png), 0);
+    png.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    // libpng's own limit on each side keeps width * height * 4 within size_t here.
+    width = static_cast<int>(png.width);
+    height = static_cast<int>(png.height);
+    pixels.assign(PNG_IMAGE_SIZE(png), 0);
     const png_color black = {0, 0, 0};
-    if (png_image_finish_read(&png, &black, image.rgb.data(), 0, nullptr) == 0) {
+    if (png_image_finish_read(&png, alpha ? nullptr : &black, pixels.data(), 0, nullptr) == 0) {
         error = png.message;
         png_image_free(&png);
-        image = RgbImage();
+        width = 0;
+        height = 0;
+        pixels.clear();
         return false;
     }
     return true;
+}
+
+bool readPng(const std::string& path, RgbImage& image, std::string& error) {
+    return readPngPixels(path, false, image.width, image.height, image.rgb, error);
 }

@@ -27,3 +27,8 @@ bool writeFileWhole(const std::string& path, const std::function<bool(FILE*)>& e
 // Reads any PNG as 8-bit RGB (alpha is composed over black, 16-bit channels are reduced).
 // False, with the reason in `error`, when the file is missing or not a readable PNG.
 bool readPng(const std::string& path, RgbImage& image, std::string& error);
+
+// Reads any PNG as 8-bit RGB (alpha composed over black) or RGBA, rows top first. False,
+// with libpng's reason in `error` and nothing kept, on failure.
+bool readPngPixels(const std::string& path, bool alpha, int& width, int& height, std::vector<uint8_t>& pixels,
+                   std::string& error);

@@ -36,22 +36,5 @@ bool writeRgbaPng(const std::string& path, const RgbaImage& image, std::string& 
 }
 
 bool readRgbaPng(const std::string& path, RgbaImage& image, std::string& error) {
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&png, path.c_str()) == 0) {
-        error = png.message;
-        png_image_free(&png);
-        return false;
-    }
-    png.format = PNG_FORMAT_RGBA;
-    image.width = static_cast<int>(png.width);
-    image.height = static_cast<int>(png.height);
-    image.rgba.resize(PNG_IMAGE_SIZE(png));
-    if (png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr) == 0) {
-        error = png.message;
-        png_image_free(&png);
-        return false;
-    }
-    return true;
+    return readPngPixels(path, true, image.width, image.height, image.rgba, error);
 }
