@@ -106,13 +106,9 @@ void writeTorusObject(ChunkWriter& cw, const SceneObject& o, const std::string& 
     cw.end();  // NAMED_OBJECT
 }
 
-// Fifty copies of the 65535-face grid. `textured`: texture coordinates, no smoothing groups,
-// and each object's own material with a bitmap (98 MB). Otherwise positions, faces and
-// smoothing groups only, as the 50-object file has without its texture coordinates (78.6 MB).
-std::vector<uint8_t> fiftyGridScene(const SceneObject& grid, bool textured) {
-    SceneObject o = grid;
-    if (!textured) o.texCoords.clear();
-    ChunkWriter cw;
+// PRIMARY { FILE_VERSION 3, EDITOR_BLOCK { MESH_VERSION 3, ... left open: the caller
+// writes the block's chunks and closes both.
+void beginEditorBlock(ChunkWriter& cw) {
     cw.begin(PRIMARY);
     cw.begin(FILE_VERSION);
     cw.u32(3);
@@ -121,6 +117,16 @@ std::vector<uint8_t> fiftyGridScene(const SceneObject& grid, bool textured) {
     cw.begin(MESH_VERSION);
     cw.u32(3);
     cw.end();
+}
+
+// Fifty copies of the 65535-face grid. `textured`: texture coordinates, no smoothing groups,
+// and each object's own material with a bitmap (98 MB). Otherwise positions, faces and
+// smoothing groups only, as the 50-object file has without its texture coordinates (78.6 MB).
+std::vector<uint8_t> fiftyGridScene(const SceneObject& grid, bool textured) {
+    SceneObject o = grid;
+    if (!textured) o.texCoords.clear();
+    ChunkWriter cw;
+    beginEditorBlock(cw);
     for (int k = 0; textured && k < 50; ++k) {
         cw.begin(MATERIAL_BLOCK);
         cw.begin(MATERIAL_NAME);
@@ -222,14 +228,7 @@ const std::vector<GridSize>& normalGridSizes() {
 
 std::vector<uint8_t> skippedScene(int extraChunks) {
     ChunkWriter cw;
-    cw.begin(PRIMARY);
-    cw.begin(FILE_VERSION);
-    cw.u32(3);
-    cw.end();
-    cw.begin(EDITOR_BLOCK);
-    cw.begin(MESH_VERSION);
-    cw.u32(3);
-    cw.end();
+    beginEditorBlock(cw);
     for (int k = 0; k < extraChunks; ++k) {
         cw.begin(UNKNOWN_SMALL);
         cw.u32(static_cast<uint32_t>(k));
