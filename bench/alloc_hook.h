@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Counts heap allocations made by this process: every replaceable operator new, and (when
 // built without sanitizers, which bring their own allocator) every malloc, calloc and
 // realloc of the C library, operator new's own included.

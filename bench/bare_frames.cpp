@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floors of the viewer's file-mode benchmarks: a bare GLUT program with the file mode's
 // GL state and camera, drawing a model file without the viewer around it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Counts the heap allocations of one import per file and sets them against the file's
 // chunks and the model's arrays. An import that allocated per chunk would show allocations
 // growing with the chunk count; one that allocates per array stays at the array count plus

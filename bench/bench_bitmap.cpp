@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bitmap decoding per pixel, against a plain copy of the decoded pixels: the least that
 // handing over width x height x 3 bytes costs. Both from memory, so no file reading
 // is measured; the file-based load is measured on its own.

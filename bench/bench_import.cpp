@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Import of whole files against the floor of reading the same file: one fread of the whole
 // file into freshly allocated memory. Also the fixed cost of one import of a tiny file
 // against opening, reading and closing it with stdio.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Vertex normals per face at 1k, 8k and 65k faces, against the memory traffic that no
 // normal computation avoids: one pass that fetches the three corner positions of every face
 // and adds them up. Both run on the same meshes in the same process.

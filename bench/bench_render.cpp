@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // renderModel's own cost per triangle, with every GL call landing in the recording stand-in
 // with recording off (each call returns at once). The floor replays exactly the same calls
 // with the same arguments from a flat per-corner list made beforehand: what is left between

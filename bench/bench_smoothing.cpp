@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Smoothing-group normals against the import's vertex normals on the same torus grids
 // (1k, 8k and 65k faces), in the same process. Three mask layouts: one group for all
 // faces, bands of 16 rows in groups of their own (seams split corners), and masks drawn

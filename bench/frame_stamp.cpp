@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LD_PRELOAD shim for frame timing: lets V3DS_FRAMES_SKIP buffer swaps pass (default 5:
 // first frames, caches warming), then times the next V3DS_FRAMES_COUNT (default 40) and
 // prints one line on standard error before ending the process at once:

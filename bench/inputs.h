@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Inputs of the benchmarks, made by our own writers at benchmark start so that nothing
 // measured is committed. Meshes are closed torus grids: W x H vertices and one triangle per
 // grid cell, so vertices and faces are equal in number and every vertex lies in three faces.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the viewer benchmark's models: wavy terrain tiles, each one object of 182 x 182
 // vertices and 181 x 181 x 2 = 65522 triangles (the format counts faces in 16 bits), in
 // four colours.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Plots import time against file size for every benchmark input (the generated files and,
 # when installed, the real files of Debian's s3d-data), with the one-fread raw read of the
 # same file beside it, into docs/images/import-vs-size.png. Needs gnuplot and jq.

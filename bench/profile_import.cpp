@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Imports one file again and again (log off), for profilers: every sample then falls in the
 // import, with nothing of a benchmark's set-up around it. Prints each import's time and
 // page faults.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Start-up time of the viewer: from the exec of 3ds-viewer to its first swapped frame, with
 # the generated sample models, under a private Xvfb. The swap_stamp shim (preloaded) takes
 # the time at the first glXSwapBuffers and ends the process there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LD_PRELOAD shim for start-up timing. Times are wall-clock milliseconds since V3DS_T0
 // (seconds since the epoch with a fraction, as bash's EPOCHREALTIME gives it just before the
 // exec). After the first glXSwapBuffers it prints one line to standard error and ends the

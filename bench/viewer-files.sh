@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The viewer's file mode on big models, under a private Xvfb with Mesa's llvmpipe:
 #   frames    mean frame time of a 1,048,352-triangle model (million.3ds) in 3ds-viewer
 #             --spin, against bare-frames drawing the same buffers with the same state,

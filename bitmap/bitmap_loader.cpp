@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows/OS/2 bitmap (BMP) decoder producing bottom-up, tightly packed 24-bit RGB rows.
 //
 // File layout: a 14-byte file header ("BM", u32 file size, u32 reserved, u32 offset of the

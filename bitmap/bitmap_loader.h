@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Our own bitmap loader, standing in for the legacy auxiliary library's BMP call.
 // No OpenGL dependency.
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What configure builds, and why a part is left out. Every component gets one line in the
 # summary at the end of configure. With V3DS_REQUIRE_ALL a component whose dependencies are
 # missing fails configure, naming the Debian packages that bring them; without it the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Dependencies of the tests, the viewer and the benchmarks, looked for before their folders
 # are read: a component whose packages are missing is switched off here, so that the folders
 # that use it see it off (3ds-snapshot draws with the viewer's code). Other components check

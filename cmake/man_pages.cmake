@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Man pages, section 1. help2man writes each program's page at build time from its --help, so
 # the page lists exactly the options the program has; the version on the page is the
 # project's, the one every --version prints. Pages are installed gzipped, as Debian wants.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Debian packages, one per install component, made by `cpack -G DEB` in a build tree:
 #   viewer3ds         bin  3ds-viewer, 3ds-inspect, 3ds-snapshot, their man pages, the
 #                          desktop entry and the thumbnailer entry

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: the fuzzer's bytes as a bitmap file in memory.
 #include "fuzz_checks.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: the fuzzer's bytes as an SGI image, straight into our decoder.
 #include <cstdio>
 #include <cstdlib>

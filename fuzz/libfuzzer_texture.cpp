@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: the fuzzer's bytes as a texture file of any format (BMP, SGI, PNG, JPEG,
 // GIF, TGA), through decodeTexture as the tools call it.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the seed corpora of the fuzzers: OUT/import/*.3ds and OUT/bitmap/*.bmp, plus
 // copies of the files of any further directories given with --import-from (the sample
 // models, for instance).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the seed corpora of the texture fuzzers, all made by our own writers and Debian's
 // stb_image_write: OUT/sgi/*.rgb (every SGI variant) and OUT/texture/* (one small picture in
 // each format decodeTexture reads, the SGI variants included).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "import3ds/chunk_catalog.h"
 
 #include "import3ds/chunk_ids.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The walker skeleton shared by the three chunk walkers. Internal to the importer.
 #pragma once
 

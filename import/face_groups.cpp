@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and releasing the face groups the import keeps on request: FACE_MATERIAL's face
 // numbers and SMOOTH_GROUP's masks. Any allocation that fails drops the object's face
 // groups whole; the import itself goes on.

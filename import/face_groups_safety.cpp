@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "face_groups_safety.h"
 
 #include <new>

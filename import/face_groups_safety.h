@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The safety pass's share in face groups. Internal to the importer.
 #pragma once
 

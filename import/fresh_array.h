@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arrays that the import fills right after making them. Internal to the importer.
 #pragma once
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Install of the importer library. Components: `lib` holds what a program needs at run
 # time (the shared library with its SONAME link); `dev` what a build against the library
 # needs (headers, the static library, the .so link, the CMake package, the pkg-config file).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Material blocks: name, diffuse colour and the texture map's bitmap file name.
 #include "import3ds/chunk_ids.h"
 #include "chunk_walker.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "material_index.h"
 
 #include <cstring>

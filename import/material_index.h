@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finds a material by name in time independent of the number of materials. Internal to the
 // importer: each FACE_MATERIAL looks its name up, and with a linear search a file of N
 // materials and N groups would cost N^2 string comparisons.

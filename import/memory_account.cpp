@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What one import allocates for the model, against the limit set by setMemoryLimit, and the
 // growth of the object and material lists.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Named objects and their triangle meshes: positions, faces, material group, texture coordinates.
 #include <new>
 

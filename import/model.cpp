@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "import3ds/model.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Import driver, reader verbs and the scene walker (PRIMARY and editor block levels).
 #include "import3ds/model_importer.h"
 

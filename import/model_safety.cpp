@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one place that makes an imported model safe to draw. Drawing indexes positions,
 // normals and texture coordinates by face corners and texture slots by material index
 // without checks; these rules make every such index valid.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Vector operations of the normal computation. Each result is rounded to 32-bit floats.
 #pragma once
 

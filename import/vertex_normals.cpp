@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Smooth vertex normals: per vertex, the normalised sum of the area-weighted normals of
 // the faces that use it.
 #include <cmath>

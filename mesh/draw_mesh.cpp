@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "draw_mesh.h"
 
 #include <cstddef>

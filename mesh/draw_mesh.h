@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A model flattened for drawing from buffers: one vertex array, one index array and a list
 // of batches, each a run of triangles in one material, so that a frame issues one draw per
 // batch instead of one call per corner. No GL.

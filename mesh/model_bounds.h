@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The region a picture of a model must show. No GL.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "smoothing_normals.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Normals by smoothing groups: each face corner takes the normalised sum of the
 // area-weighted normals of the faces around its vertex whose smoothing masks share a bit
 // with its own face's mask; a face with mask 0 is flat. Corners of one vertex that end up

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the benchmarks with repetitions, randomly interleaved so that each target and its
 # floor share the machine's state, and prints every target as a ratio of medians with
 # PASS or MISS. Needs jq.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Writes what `3ds-inspect log|json|tree|summary` prints for every 3DS file this tree can
 # reach, one file per input and mode, so that the outputs of two trees (two commits) can be
 # compared byte for byte with `diff -r`:

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages listed in .ci/packages.d/ that are not installed yet.
 # Runs apt-get as root, or through sudo; does nothing when every package is there.
 set -euo pipefail

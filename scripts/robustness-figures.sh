@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Prints the import's peak memory and time on hostile files (nested chunks, lying lengths
 # and counts, huge skips, many records) and the bitmap loader's on lying headers, each in a
 # fresh process; then the time, peak resident size and outcome of `3ds-snapshot -s 256` on

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages of .ci/packages.d/ that are missing (scripts/install-deps.sh),
 # builds the release preset (which generates the sample models) and starts 3ds-viewer in the
 # samples directory, where it finds bed29.3ds and Banana.3ds. Escape ends it.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds and runs every test suite: the release build, then the sanitizer build
 # (address + undefined behaviour), then the extra suites in scripts/test.d/. First installs
 # the Debian packages the suites need (scripts/install-deps.sh). Both presets require every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prints the decode time of a typical texture (512 x 512, a smooth picture with detail) as
 // PNG and JPEG, and of any further files given, through the decoders decodeTexture uses and
 // through Debian's libstb (stb_image with every format), for the record in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG, JPEG and GIF through Debian's well-kept libraries (libpng, libjpeg-turbo's TurboJPEG
 // API, giflib), and TGA through stb_image compiled here with that format only. stb_image's
 // own notes say it is not hardened against hostile files; fuzzing Debian's 2.27 found an

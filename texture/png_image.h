@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 8-bit RGB pictures and their PNG files, through libpng.
 #pragma once
 

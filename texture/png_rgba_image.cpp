@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "png_rgba_image.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 8-bit RGBA pictures and their PNG files, through libpng's simplified API: the thumbnails'
 // transparent background needs the alpha channel that RgbImage (png_image.h) has not.
 #pragma once

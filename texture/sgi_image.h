@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Our decoder of SGI images (.rgb, .rgba, .bw, .sgi), the texture format of many older 3DS
 // packages. No light Debian library reads them.
 //

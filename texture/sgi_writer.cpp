@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sgi_writer.h"
 
 #include <string>

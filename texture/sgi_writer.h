@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes SGI images in every variant the decoder reads, for tests and fuzz seeds: verbatim
 // or RLE, 1 to 4 channels, 1 or 2 bytes per channel, dimension 1, 2 or 3.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding and decoding the texture files that a model's materials name. No GL.
 //
 // Decoding goes by the bytes, not the name: Windows bitmaps through our BMP loader

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the texture file a material names is looked for. No GL.
 //
 // Models come from packages laid out by other systems: the name is written in another

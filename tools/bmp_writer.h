@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one writer of Windows bitmaps: any header kind, depth, compression and palette, field
 // by field as given (wrong values included, for tests of the loader), and the uncompressed
 // 24-bit files of the sample generator and the tests (40-byte info header, bottom-up rows

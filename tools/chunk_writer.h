@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes 3DS chunk trees: nested chunks with back-patched lengths. Used by the sample
 // generator, the benchmarks' inputs, the fuzzers' seeds and the tests' fixtures, which can
 // also write a wrong length on purpose.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The memory budget of the tools that open strangers' files (3ds-inspect, 3ds-snapshot):
 // what an import may allocate for its model unless the command line says otherwise. No GL.
 //

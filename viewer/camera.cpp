@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Orbit, zoom and pan of the file mode's camera.
 #include "camera.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file mode's camera: an orbit around a target point, with zoom and pan, framed on a
 // model's bounding sphere. Pure maths, no GL: the caller hands the eye, target, up vector
 // and planes to gluPerspective and gluLookAt.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sorting the viewer's arguments; its help and version texts.
 #include "command_line.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The viewer's command line: its own options, the model files, and the options that belong
 // to GLUT. No GL, no allocation.
 #pragma once

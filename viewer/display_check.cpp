@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening the display once before GLUT does.
 #include "display_check.h"
 

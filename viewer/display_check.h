@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether the X display the viewer would use can be opened. GLUT ends the process with its
 // own trace when it cannot; this says it in one line first.
 #pragma once

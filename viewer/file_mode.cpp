@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file mode's GLUT side: display check, window, file list, mouse and keys.
 #include "file_mode.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file mode: a window showing the model files named on the command line, one at a time,
 // turned with the mouse and keys.
 #pragma once

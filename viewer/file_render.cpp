@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file mode's frame: background, lights, camera, model.
 #include "file_render.h"
 

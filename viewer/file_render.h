@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One frame of the file mode without the buffer swap: the grey gradient, the lights, the
 // camera and the model. Needs a current GL context; no GLUT.
 #pragma once

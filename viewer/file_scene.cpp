@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading a model file for the file mode and releasing it.
 #include "file_scene.h"
 

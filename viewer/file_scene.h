@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One model file made ready to draw: imported, flattened, uploaded once, its textures made.
 // Needs a current GL context; no GLUT.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texture lookup and decoding through the texture layer (the snapshot tool's), upload through
 // the viewer's own texture maker.
 #include "file_textures.h"

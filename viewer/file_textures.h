@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The textures of a model opened from a file: looked up beside the file, decoded and made
 // into GL textures. The one place the file mode reaches the texture layer.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The model slots, the spin and one frame's contents.
 #include <GL/gl.h>
 #include <GL/glu.h>

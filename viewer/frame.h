@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The GLUT-free core of the viewer: the two model slots, the spin, the one-time GL state,
 // the lights, the projection and the drawing of one frame's contents. The viewer and the
 // offscreen snapshot tool share it, so both draw exactly the same frames.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One-time GL state, the per-frame lights and the projection.
 #include <GL/gl.h>
 #include <GL/glu.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The GLUT handlers: frames and keys.
 #include "handlers.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The GLUT handlers of the viewer.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help box: a dark translucent panel with one line per control.
 #include "help_overlay.h"
 

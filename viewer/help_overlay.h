@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help drawn over the model: the keys and mouse buttons, in GLUT's bitmap font.
 #pragma once
 

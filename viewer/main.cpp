@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 3ds-viewer: without arguments, shows bed29.3ds and Banana.3ds from the working directory,
 // spinning; with model files, shows them one at a time under mouse control.
 #include <cstdio>

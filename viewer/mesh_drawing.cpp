@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "mesh_drawing.h"
 
 #include <cstddef>

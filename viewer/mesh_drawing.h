@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws a flattened model (DrawMesh) from buffers: the arrays go to GL once, and each batch
 // is one glDrawElements call. Vertex buffer objects where the context has them (GL 1.5),
 // client-side arrays (GL 1.1) otherwise. Needs a current GL context; no GLUT.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening a model file and reading its first chunk identifier.
 #include "model_file_check.h"
 

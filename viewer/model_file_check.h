@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A quick look at a model file before importing it: can it be opened, and does it begin as
 // a 3DS file does. No GL.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Model import into a slot, then one texture per material bitmap.
 #include "model_loading.h"
 

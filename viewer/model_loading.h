@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading a model file into a slot and turning its materials' bitmaps into GL textures.
 // GLUT-free; needs a current GL context for the textures.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "neutral_light.h"
 
 #include <GL/gl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The light of the viewer's file mode and of the snapshot tool's model pictures, apart from
 // the sample mode's warm lights (which turn a grey part gold and a purple one red). Needs a
 // current GL context; no GLUT.

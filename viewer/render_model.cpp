@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Immediate-mode drawing of one model: per object one GL_TRIANGLES block, per corner a
 // normal, then a texture coordinate (textured objects) or the material colour (untextured
 // objects with a material), then the vertex. Every index is the corner's vertex index.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The viewer's start-up: window, GL state, the two models, the handlers.
 #include <GL/glut.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Back buffer to a numbered PNG file.
 #include "window_png.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saving the window's picture as a PNG file.
 #pragma once
 

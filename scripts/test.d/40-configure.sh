@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Configure's component report and V3DS_REQUIRE_ALL: with a dependency hidden from CMake
 # (CMAKE_DISABLE_FIND_PACKAGE_<Name>), configure must fail naming the Debian package when
 # every component is required, and must succeed and say what it left out when not. Only

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets (preset fuzz, clang), writes their seed corpora and runs each
 # fuzzer for a bounded time, all at once (the wall time is about one fuzzer's). Any crash, leak, timeout or out-of-memory fails.
 # FUZZ_SECONDS (default 75) sets the time per fuzzer. Run from the repository root.

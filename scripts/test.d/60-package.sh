@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The install and the Debian packages of the release build: installs into a temporary
 # prefix and checks what lands there (programs that run from it, man pages, desktop and
 # thumbnailer entries, and the library's files when this tree installs them), then builds

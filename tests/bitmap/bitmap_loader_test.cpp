@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the BMP loader: every accepted variant decoded pixel for pixel, hand-made byte
 // fixtures that pin the format independently of the test-side builder, malformed input
 // (null and sanitizer-silent), and loading through the file-name entry point.

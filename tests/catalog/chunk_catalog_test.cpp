@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the chunk catalogue: the importer's identifiers and names, and where nested
 // chunks begin in payloads whose leading data is whole, cut short or malformed.
 #include "import3ds/chunk_catalog.h"

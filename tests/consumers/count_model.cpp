@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An outside program of the importer library: imports each file named on the command line
 // and prints one line of counts. Built against an installed tree only, by the consumer tests.
 #include <import3ds/model_importer.h>

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Installs the importer library (components dev and lib) into a fresh prefix and builds two
 # outside programs against that prefix alone: one through find_package (static and shared
 # targets), one through pkg-config. Each imports the sample models; their lines are compared

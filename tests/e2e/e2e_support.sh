@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the end-to-end scripts, which source it after setting `work` (their temporary
 # folder): clean-up on exit, failure reports with the viewer's output, a private Xvfb with
 # Mesa's software rasteriser, and waiting for the viewer to end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prints what the viewer's import writes on standard output for the model files named as
 // arguments, in order, derived from each file's chunk structure alone: the banners, one
 // progress line for every tenth child read by each walk of PRIMARY or an editor block (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Measures screenshots of the viewer's file mode (binary PPM of the window alone): which
 // pixels show the model rather than the grey background gradient, and how two shots differ.
 //

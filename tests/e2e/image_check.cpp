@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks a screenshot of the viewer showing the sample models (binary PPM, the screen with
 // the 700 x 500 window at its top-left corner) and prints what it measured.
 //

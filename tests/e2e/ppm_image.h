@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Screenshots as the end-to-end checks read them: binary PPM (P6, 8 bits a channel), the
 // form ImageMagick's import writes, rows top first.
 #pragma once

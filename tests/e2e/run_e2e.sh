@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # One end-to-end case of 3ds-viewer: a private Xvfb (its display number chosen by the
 # server, so cases run in parallel), a private copy of the sample directory, the viewer
 # started there, checks, and everything cleaned up whatever happens.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # One end-to-end case of 3ds-viewer's file mode: model files on the command line, a private
 # Xvfb (display number chosen by the server), a private copy of the sample directory,
 # pictures of the window measured by files_image_check, input sent with xdotool.

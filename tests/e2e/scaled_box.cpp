@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes a framing fixture for the file mode's end-to-end tests: a box of side SIDE with its
 // low corner at (OFFSET, OFFSET, OFFSET), in one colour, plus two vertices that no face
 // names, one at 1e35 and one at -3e38, which framing must ignore.

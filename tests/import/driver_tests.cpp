@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The import driver and the scene walker: messages, progress lines, version warning,
 // editor block, walker tallies.
 #include <gtest/gtest.h>

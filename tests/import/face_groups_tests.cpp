@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Face groups kept on request: material groups and smoothing masks as the file gives them,
 // bounded and made safe with the faces, and nothing else of the import changed.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hostile input: truncation, wrong lengths, unterminated names, huge and deep chunks,
 // counts larger than their chunk, bad indices, too many materials. Every import must end,
 // stay inside its buffers (the sanitizer build watches) and give a model safe to draw

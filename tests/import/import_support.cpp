@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "import_support.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fixtures for the importer's tests: chunk trees built in code, imported from a temporary
 // file with the import's messages captured.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one door through which tests reach the importer's private parts: the resources it
 // allocates once, so that a test can take them away as a failed allocation would.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Material blocks: name, colour sub-chunks, texture map, tallies.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Named objects and mesh chunks: names, axes, faces, texture coordinates, material links.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Vertex normals: printed lines, the worked examples, degenerate faces, and the linear
 // computation against the per-vertex search it replaces, bit for bit.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the importer allocates once, per importer: the skip area and the material index.
 // Without either, an import reads the same bytes and builds the same model.
 #include <gtest/gtest.h>

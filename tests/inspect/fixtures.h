@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small 3DS files built in code for the tool's tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Material groups and smoothing groups in `summary` and in `json --groups`; the default
 // document stays as it was.
 #include <regex>

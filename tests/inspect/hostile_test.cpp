@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hostile files through every command: status 0 or 1, never a crash (the sanitizer build
 // turns any bad access into a failed run), and output of the command's form.
 #include "fixtures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `json`: the document parses, and every field equals what the importer gives in this process
 // for the same file: floats bit for bit, non-finite values as null, names byte for byte.
 #include <cfloat>

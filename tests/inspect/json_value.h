@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A strict little JSON reader for checking the tool's documents: it fails on anything that
 // RFC 8259 does not allow, and keeps each number's text so a float can be read back exactly.
 #pragma once

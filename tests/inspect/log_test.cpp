@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `log` prints exactly what the import prints, nothing more: compared byte for byte with the
 // text that ModelImporter writes for the same file in this process.
 #include <cstdio>

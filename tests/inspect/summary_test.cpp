@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `summary`: objects, materials with the bitmap looked up from the model's folder, totals,
 // the importer's corrections and an early end, compared line for line.
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the real 3ds-inspect executable in a scratch directory and captures what it prints.
 #pragma once
 

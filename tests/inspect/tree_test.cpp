@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `tree`: the chunk tree as it stands in the file, compared line for line, with the marks
 // on anomalies and the depth limit.
 #include "import3ds/chunk_ids.h"

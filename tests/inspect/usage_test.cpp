@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Command line: help for the tool and for each command, and usage errors (status 2).
 #include "tool_runner.h"
 #include "v3ds_version.h"

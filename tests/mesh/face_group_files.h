@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Meshes with material groups and smoothing masks for the tests: as 3DS files (through the
 // chunk writer, counts free to lie) and as in-memory objects. The box is a cube of side 2
 // around the origin: 8 shared vertices, 12 faces counter-clockwise seen from outside, side

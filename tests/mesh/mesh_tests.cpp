@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The draw mesh and the framing bounds, on models built in memory.
 #include <algorithm>
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Smoothing-group normals and the draw mesh of objects with material groups, on meshes
 // built in memory.
 #include <cmath>

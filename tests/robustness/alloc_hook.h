@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A counting allocation hook for the allocation-failure sweeps. The test binary that links
 // alloc_hook.cpp replaces every form of the global operator new and delete and, through the
 // linker's --wrap, malloc, calloc, realloc and free of the code it links statically (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Allocation-failure sweeps: every allocation of an import (and of a bitmap decode) is
 // refused in turn, once or from then on, through the counting hook of alloc_hook.cpp. Each
 // refusal must end as an ordinary failure: no exception leaves the library (the calls run

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sweeps of damaged bitmaps through the fuzzers' bitmap check
 // (tests/support/bitmap_target.cpp), on files of every variant that
 // tests/support/bmp_builder.h writes, at 1x1, 5x3 and 33x17 pixels: the intact file decodes to the built pixels, by bytes and by file name alike;

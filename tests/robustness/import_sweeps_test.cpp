@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sweeps of damaged 3DS files through the fuzzers' import check
 // (tests/support/import_target.cpp): every file must import whole, and every truncation and
 // corruption of it must end with the model's rules intact (sanitizers watch the reads in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the fuzzers' checks over files without libFuzzer: the generated seeds, the
 // minimised crashers in fuzz/regressions and any corpus directory given on the command
 // line. Built in the normal and the sanitizer builds, where ctest runs it.

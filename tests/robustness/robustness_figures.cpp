@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Peak memory and time of the import on hostile files. Each case is written to a file by one
 // fresh process (this program again, with --write) and imported by another (--import), whose
 // peak resident size the kernel reports on exit; the parent never holds a file's bytes, since

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sweep_support.h"
 
 #include <dirent.h>

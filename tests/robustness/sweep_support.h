@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers of the robustness sweeps: file lists, the chunk headers of a 3DS file, and
 // deterministic damage (truncations and corruptions) to feed the fuzzers' checks.
 #pragma once

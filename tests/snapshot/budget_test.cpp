@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The snapshot tool's budgets: texture pixels told by the header before decoding (the
 // texture layer's budget at the snapshot tool's size), faces
 // thinned for drawing, the --memory-limit option; and a thumbnail beside a texture bomb

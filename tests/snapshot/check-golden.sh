@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Renders the viewer's frame FRAME with 3ds-snapshot in the samples directory and compares
 # it with its golden picture.
 #   check-golden.sh SNAPSHOT PNG_COMPARE SAMPLES_DIR GOLDEN OUT FRAME TOLERANCE MAX_DIFFERING

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 3ds-snapshot command line: each form's picture size, exit status and messages, one
 // line for each wrong command line; batches that skip a bad file.
 #include <gtest/gtest.h>

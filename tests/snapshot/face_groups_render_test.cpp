@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Face groups as users see them: files imported with face groups kept, flattened by
 // buildDrawMesh and drawn by GpuMesh with lighting in an OSMesa context. A box with one
 // smoothing group per side shows flat sides, the same box without masks shows smooth

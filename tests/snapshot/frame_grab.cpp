@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Preloaded into the real viewer by viewer-frames.sh: at each buffer swap whose frame number
 // (0 = the first swap) is listed in V3DS_GRAB_FRAMES, reads the back buffer and writes it as
 // V3DS_GRAB_PREFIX<frame>.png; after the last listed frame the process ends with status 0.

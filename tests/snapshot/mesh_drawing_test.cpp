@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GpuMesh draws each batch in its material's colour from buffer objects and from client-side
 // arrays alike, in an OSMesa context.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The single-model camera keeps every corner of the bounding box inside the picture and in
 // front of the near plane, whatever the model's shape and the picture's aspect.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The look of model pictures: neutral light keeps a material's hue (grey stays grey, purple
 // stays purple), the background is transparent unless chosen, far stray vertices do not
 // blank the picture, and a package's textures are found where it keeps them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Offscreen drawing with the viewer's frame code: textures found in any letter case and
 // format (or the object drawn untextured with a warning), and scene frames that equal the
 // viewer's own sequence of frames.

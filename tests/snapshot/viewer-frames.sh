@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the real viewer under a virtual X server with a preloaded frame grabber that saves the
 # back buffer of the listed frames just before their swap, and compares each with
 # 3ds-snapshot's picture of the same frame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test-side writer of BMP files in every variant the loader accepts, with the RGB image each
 // one must decode to. Header-only so that other suites (fuzz seeds, robustness) can include it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Entry functions shared by the libFuzzer targets, the replay driver and the robustness
 // sweeps: each feeds one input to the importer or to the bitmap loader and checks the
 // rules that hold whatever the bytes are.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Definitions of the GL, GLU and GLUT entry points the viewer uses; each one records itself.
 #include "gl_recorder.h"
 

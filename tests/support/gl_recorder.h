@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A recording stand-in for the GL, GLU and GLUT functions the viewer calls. Linking this
 // library defines those functions in the program itself, so the real libraries are neither
 // needed nor loaded: every call lands in a list with its arguments instead. Values are kept

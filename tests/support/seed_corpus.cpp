@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "seed_corpus.h"
 
 #include "bmp_builder.h"

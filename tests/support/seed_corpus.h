@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Seed inputs for the fuzzers and the replay test, all made by our own writers: whole
 // scenes, the structural corner cases the walkers handle, and inputs that break one limit
 // each, so that mutation starts next to every guard.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Entry functions of the texture fuzzers (fuzz_texture, fuzz_sgi): each decodes one input and
 // checks the image whatever the bytes were. Shared by the libFuzzer mains and the seed tool.
 #pragma once

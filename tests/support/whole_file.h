@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole-file reader of the tests, the fuzz tools and the benchmarks.
 #pragma once
 

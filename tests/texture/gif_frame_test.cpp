@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GIF frames on their logical screen: a frame's offset, interlaced row order, clipping at the
 // screen's edge and extension blocks before the frame, each pixel checked.
 #include <gtest/gtest.h>

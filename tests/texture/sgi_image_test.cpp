@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SGI images: every variant our writer makes decodes pixel for pixel, malformed files are
 // refused with a reason, and the pixel budget stops a large image before its pixels.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decoding of every texture format, with the rows delivered bottom first and the pixel
 // budget honoured, and the single-folder lookup (exact name, then a case-insensitive match).
 #include <gtest/gtest.h>

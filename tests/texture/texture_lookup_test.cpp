@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texture lookup in folders laid out like real packages: the model in models/, its
 // textures beside it or in texture folders above it, named in another letter case and
 // another extension, with either path separator; names never leave the places searched.

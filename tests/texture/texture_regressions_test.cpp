@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texture fuzzers' check over the inputs they once failed on (fuzz/regressions/texture):
 // each is refused with a reason or decodes to a whole image, in every build.
 #include <gtest/gtest.h>

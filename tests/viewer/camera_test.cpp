@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file mode's camera maths: framing at every scale and with stray vertices, orbit
 // without flips, zoom limits, pan, and planes that hold the model. No GL.
 #include <cmath>

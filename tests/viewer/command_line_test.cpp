@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sorting the viewer's arguments: which mode, which files, what goes to GLUT.
 #include <string>
 #include <vector>

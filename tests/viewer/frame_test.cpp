@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame: the order of its steps, the lights, the slot placements and the spin, the
 // projection, and the state the snapshot tool starts a frame from.
 #include <dlfcn.h>

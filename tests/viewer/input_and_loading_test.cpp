@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard handler, model loading with textures, and the start-up order.
 #include <unistd.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The quick look before an import: what opens and begins with PRIMARY passes, the rest is
 // named with its reason, and nothing blocks (a named pipe with no writer would block an open).
 #include <cstdio>

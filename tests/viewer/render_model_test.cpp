@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // renderModel: per object the texturing state and base colour, one GL_TRIANGLES block, and
 // per corner normal, texture coordinate or material colour, and vertex.
 #include <ostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared pieces of the viewer tests: a fixture that resets the recorder and the viewer's
 // globals, and small models built in code.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Measures how fast `3ds-inspect json` streams a large model's document.
 # Usage: tools/inspect/bench_json.sh [BUILD_DIR] [MEGABYTES]   (default build/release, 50)
 # The build must have V3DS_BUILD_BENCH=ON (the release preset has it).

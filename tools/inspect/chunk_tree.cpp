@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "chunk_tree.h"
 
 #include <algorithm>

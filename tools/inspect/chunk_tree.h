@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chunk tree of a 3DS file as it stands in the file, one chunk a line. A walker of its
 // own over the file's bytes, independent of the importer: it enters every chunk known to
 // hold nested chunks, including those the importer skips, and never reads outside the file.

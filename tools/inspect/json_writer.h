@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes an imported Model as one JSON document, streamed through a buffer of its own, so
 // that the document is never held in memory whatever the model's size.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 3ds-inspect: looks inside a 3DS file with the viewer's own importer.
 // Exit status: 0 success, 1 the file cannot be imported, 2 usage error.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes a large 3DS scene for measuring how fast `3ds-inspect json` streams its document:
 // grid objects of 182 x 182 vertices and 65522 faces (the most a 16-bit face count allows
 // for that grid), with texture coordinates, until the file reaches the size asked for.

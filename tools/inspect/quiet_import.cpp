@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "quiet_import.h"
 
 ImportOutcome importQuietly(Model& model, const char* path, uint64_t memoryLimit, bool keepFaceGroups) {

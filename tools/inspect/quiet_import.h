@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One import as the viewer makes it, with the import's messages silenced, and how it ended.
 #pragma once
 

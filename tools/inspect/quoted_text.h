@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names and file names from a model file, shown in double quotes on one line.
 #pragma once
 

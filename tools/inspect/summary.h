@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A short human-readable account of an imported model: objects (with their material groups
 // and smoothing groups when the import kept them), materials and where their bitmaps are
 // found (the texture layer's lookup from the model's folder), totals, and what the import

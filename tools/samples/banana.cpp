@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The banana: a peel swept along a bent spine and its stem, drawn by the viewer scaled by
 // 0.1 near the origin; its peel and stem bitmaps.
 #include <algorithm>

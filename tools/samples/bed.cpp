@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bed: frame, four legs, headboard, mattress, pillow and a cover draped over the
 // mattress, drawn by the viewer scaled by 4 at (1.5, 6, 0); its wood and blanket bitmaps.
 #include <algorithm>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs the sample generator into SCRATCH and compares every file in FILES with REFERENCE.
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH})

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // make-samples OUTDIR: writes the viewer's two sample models, bed29.3ds and Banana.3ds, and
 // the 24-bit bitmaps their materials name, into OUTDIR.
 //

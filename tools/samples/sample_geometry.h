@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The geometry kit of the sample designs: vectors in held coordinates (y up), a mesh under
 // construction, and the tube, bar, lathe and rounded-box builders the models are made of.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sample designs, one file each: a model file and the bitmaps its materials name.
 #pragma once
 

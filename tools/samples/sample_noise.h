@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fixed-seed hash noise and the RGB image the sample bitmaps are drawn into.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // From a held mesh to a scene object and files: the helpers every sample design shares.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Imports the generated sample models the way the viewer does and checks the facts the
 // viewer's fixed view relies on: objects, materials and bitmaps as designed, texture
 // coordinates for every textured vertex, outward winding, and sizes that keep both models

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Wall time of one 3ds-snapshot batch of thumbnails of Debian's s3d-data files, with -j 1
 # and with one worker per core, measured interleaved; prints both medians and their ratio
 # (target: at least 6), the machine's load, and the one-file floor (a process that makes

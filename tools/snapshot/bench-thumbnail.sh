@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Whole-process cost of a 256x256 thumbnail of a 150 KB model against the floor of creating
 # the same offscreen context and drawing one triangle, measured side by side in one run.
 #   tools/snapshot/bench-thumbnail.sh [BUILD_DIR] [RUNS]     (default build/release, 40)

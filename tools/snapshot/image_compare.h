@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Per-pixel comparison of two pictures of the same size.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the benchmark's model: one textured torus of 57 x 57 vertices (about 150 KB of
 // 3DS) and its 64 x 64 checker bitmap beside it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "model_file_check.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Why a model file cannot be opened, told before the import with the system's reason: the
 // importer's status says CannotOpen alone. A file of another kind is told by the import
 // (ImportStatus::NotA3ds).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "model_framing.h"
 
 #include "model_bounds.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The camera of a single-model picture: a fixed three-quarter view from the front right and
 // above, at the distance where the sphere around the vertices that faces use just fits the
 // picture (usedVertexBounds: stray points far away do not shrink the model to a dot). No GL.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An OSMesa rendering context drawing into memory: no window system, no display.
 #pragma once
 

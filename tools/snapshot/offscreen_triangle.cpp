@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor that a thumbnail's cost is measured against: the whole process of creating the
 // same offscreen context as 3ds-snapshot and drawing one triangle into it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Command-line numbers of the snapshot tools.
 #pragma once
 

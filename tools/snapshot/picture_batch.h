@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Many `model` or `-s` pictures in one run: each file drawn into a context of the one size
 // and written under the output folder, by several worker processes at once.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "picture_look.h"
 
 #include <GL/gl.h>

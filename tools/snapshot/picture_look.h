@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The look of `model` and `-s` pictures, apart from the viewer's: neutral white light and a
 // transparent or chosen background. The viewer's warm lights turn a grey part gold and a
 // purple one red, and its black background hides black materials. `scene` pictures keep

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // png-compare A.png B.png --tolerance T --max-differing N [--diff OUT.png]
 //
 // Exit status 0 when at most N pixels differ by more than T in some channel, 1 when more do,

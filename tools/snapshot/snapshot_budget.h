@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The budgets of 3ds-snapshot, which file managers run on every model they show: what an
 // import may allocate (the rule of tools/import_budget.h unless --memory-limit is given),
 // how many texture pixels and how many faces one picture may take. No GL.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 3ds-snapshot: pictures of 3DS files without a window, drawn by the viewer's own code into
 // an OSMesa context and written as PNG. The forms and options: snapshot_options.cpp's help.
 //

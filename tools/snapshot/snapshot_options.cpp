@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "snapshot_options.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 3ds-snapshot command line: its forms, options and one-line errors.
 #pragma once
 

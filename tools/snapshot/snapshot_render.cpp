@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "snapshot_render.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Offscreen pictures drawn with the viewer's own frame code (viewer_core). Every function
 // here needs a current GL context (OffscreenContext).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chunk catalogue: every chunk identifier this project has a name for, with what its
 // payload holds before any nested chunks. The importer's names, the inspector's tree, the
 // robustness sweeps and the benchmarks read this one table.

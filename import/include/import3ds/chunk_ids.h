@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Identifiers of the 3DS chunks the importer knows. Every chunk starts with a 6-byte
 // header: a 16-bit identifier and a 32-bit length that counts the header and everything
 // nested in the chunk, both little-endian.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the shared library exports: the public functions only. It is built with hidden
 // visibility, so the readers, the material index and the vector helpers stay internal and
 // cannot clash with a caller's own names. For the static library and for callers the mark

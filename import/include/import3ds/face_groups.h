@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the import keeps beside the model's own fields when asked to
 // (ModelImporter::setKeepFaceGroups): each object's material groups as they stand in the
 // file and the smoothing mask of each face. Drawing uses them to give faces the material of

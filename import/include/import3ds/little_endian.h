@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Little-endian integers, the byte order of both file formats here (3DS chunks and Windows
 // bitmaps): loads from and stores to byte buffers, and appends to a growing one. Header
 // only, so that the bitmap loader, the tools and the tests share it without linking the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // In-memory model filled by the 3DS import and read by drawing.
 // Plain records with public fields. Positions are held with y up: a file point (x, y, z)
 // is stored as (x, z, -y). Texture coordinates are held as stored.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads one 3DS file into a Model, front to back, never seeking.
 //
 // The public face of the importer: importFile, how it ended (status, endedEarly), what it
