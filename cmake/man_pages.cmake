@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Man pages, section 1. help2man writes each program's page at build time from its --help, so
-# the page lists exactly the options the program has; the version on the page is the
-# project's, the one every --version prints. Pages are installed gzipped, as Debian wants.
+# the page lists exactly the options the program has, and from its --version, so the page's
+# version and COPYRIGHT section (the licence line) are what the program prints. Pages are
+# installed gzipped, as Debian wants.
 find_program(HELP2MAN help2man)
 find_program(GZIP gzip)
 v3ds_packages_for_missing(missing HELP2MAN help2man GZIP gzip)
@@ -34,7 +35,7 @@ function(v3ds_man_page target description)
   set(page ${V3DS_MAN_DIR}/${target}.1)
   add_custom_command(OUTPUT ${page}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${V3DS_MAN_DIR}
-    COMMAND ${HELP2MAN} --no-info --no-discard-stderr --section=1 --version-string=${PROJECT_VERSION}
+    COMMAND ${HELP2MAN} --no-info --no-discard-stderr --section=1
       --name=${description} --output=${page} $<TARGET_FILE:${target}>
     DEPENDS ${target}
     COMMENT "Writing the man page of ${target} from its --help"

@@ -18,7 +18,6 @@ v3ds_component_built("Debian packages")
 
 set(V3DS_PACKAGE_RELEASE 1)
 set(V3DS_PACKAGE_MAINTAINER "viewer3ds maintainers <maintainers@viewer3ds.example>")
-set(V3DS_LIB_PACKAGE libimport3ds${PROJECT_VERSION_MAJOR})
 
 get_cmake_property(installed_components COMPONENTS)
 set(CPACK_COMPONENTS_ALL "")
@@ -28,7 +27,8 @@ foreach(component bin lib dev)
   endif()
 endforeach()
 
-# Debian wants a copyright file and a changelog in every package's documentation folder.
+# Debian wants a changelog in every package's documentation folder (the copyright file is
+# installed by cmake/licence.cmake, for every install).
 set(changelog ${CMAKE_BINARY_DIR}/packaging/changelog.Debian)
 string(TIMESTAMP changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
 file(WRITE ${changelog} "viewer3ds (${PROJECT_VERSION}-${V3DS_PACKAGE_RELEASE}) unstable; urgency=medium
@@ -42,8 +42,6 @@ set(package_components bin lib dev)
 set(package_names viewer3ds ${V3DS_LIB_PACKAGE} libimport3ds-dev)
 foreach(component package IN ZIP_LISTS package_components package_names)
   if(component IN_LIST CPACK_COMPONENTS_ALL)
-    install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian/copyright
-      DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component} EXCLUDE_FROM_ALL)
     install(FILES ${changelog}.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package}
       COMPONENT ${component} EXCLUDE_FROM_ALL)
   endif()

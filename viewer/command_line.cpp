@@ -128,4 +128,4 @@ void printHelp() {
         stdout);
 }
 
-void printVersion() { std::printf("3ds-viewer %s\n", V3DS_VERSION); }
+void printVersion() { std::printf("3ds-viewer %s\n%s\n", V3DS_VERSION, V3DS_LICENCE_LINE); }

@@ -74,12 +74,29 @@ for program in 3ds-viewer 3ds-inspect 3ds-snapshot; do
   [ -z "$missingOptions" ]
   step "the man page of $program has every option of its --help" $?
   if grep -q -- '--version' <<<"$help"; then
-    [ "$("$prefix/bin/$program" --version)" = "$program $version" ]
-    step "$program --version prints $version" $?
+    [ "$("$prefix/bin/$program" --version)" = "$program $version
+Copyright (C) 2026 The 3DS viewer authors. Licence: MIT." ]
+    step "$program --version prints $version and the licence" $?
+    zcat "$prefix/share/man/man1/$program.1.gz" | grep -A3 '^\.SH COPYRIGHT' | grep -q 'Licence: MIT'
+    step "the man page of $program names the licence" $?
   else
     echo "---- $program: its --help offers no --version"
   fi
 done
+
+# The licence: the machine-readable copyright file with the MIT text ("Expat" in Debian's
+# names) in every component's documentation folder, and the pkg-config file's License field.
+licence_text=$(sed -n '/^Permission is hereby granted/,$p' LICENSE | tr -s ' \n' '  ')
+for package in viewer3ds libimport3ds${version%%.*} libimport3ds-dev; do
+  copyright=$prefix/share/doc/$package/copyright
+  [ -f "$copyright" ] && head -1 "$copyright" | grep -q '^Format: ' &&
+    grep -qx 'License: Expat' "$copyright" &&
+    [[ "$(sed -n '/^License: Expat$/,$p' "$copyright" | tail -n +2 | sed 's/^ \.\{0,1\}//' | tr -s ' \n' '  ')" == *"$licence_text"* ]]
+  step "$package: installed copyright file names the MIT (Expat) licence with its text" $?
+done
+pc=$(find "$prefix" -name import3ds.pc | head -1)
+[ -n "$pc" ] && grep -qx 'License: MIT' "$pc"
+step "import3ds.pc names the licence" $?
 
 samples=$PWD/$build/samples
 "$prefix/bin/3ds-inspect" summary "$samples/bed29.3ds" >/dev/null
@@ -129,6 +146,12 @@ deb_check() {
   [ -z "$missing" ]
   step "$name contents" $?
 }
+# Debian's checker finds no fault in the licence of any package (missing, unknown or
+# malformed copyright files); its other remarks are printed, not judged here.
+lintian --tag-display-limit 0 "$debs"/*.deb >"$work/lintian.log" 2>&1
+sed 's/^/   lintian: /' "$work/lintian.log" | grep -v 'root privileges'
+! grep -Ei '^[EW]: .*(copyright|licen[cs]e)' "$work/lintian.log"
+step "lintian reports nothing about the packages' copyright or licence" $?
 arch=$(dpkg --print-architecture)
 full=$version-1
 

@@ -288,7 +288,9 @@ case $case_name in
     done
     [ -s "$work/stderr" ] && fail "--help wrote on standard error"
     "$viewer" --version >"$work/stdout" || fail "--version: status $?"
-    grep -qx '3ds-viewer [0-9][0-9.]*' "$work/stdout" || fail "--version: $(cat "$work/stdout")"
+    head -1 "$work/stdout" | grep -qx '3ds-viewer [0-9][0-9.]*' || fail "--version: $(cat "$work/stdout")"
+    [ "$(sed -n 2p "$work/stdout")" = 'Copyright (C) 2026 The 3DS viewer authors. Licence: MIT.' ] ||
+      fail "--version names no licence: $(cat "$work/stdout")"
     "$viewer" --frobnicate bed29.3ds 2>"$work/stderr"
     status=$?
     [ "$status" = 2 ] || fail "unknown option: status $status, want 2"

@@ -82,7 +82,7 @@ TEST_F(InspectTest, VersionPrintsTheProjectVersion) {
     ToolRun r = run({"--version"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, std::string("3ds-inspect ") + V3DS_VERSION + "\n");
+    EXPECT_EQ(r.out, std::string("3ds-inspect ") + V3DS_VERSION + "\n" + V3DS_LICENCE_LINE + "\n");
 }
 
 }  // namespace

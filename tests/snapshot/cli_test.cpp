@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"help_scene", "scene --help", 0, 0, 0, "", "exactly as the viewer draws it"},
         CliCase{"help_model", "model --help", 0, 0, 0, "", "--background COLOR"},
         CliCase{"help_thumbnail", "-s --help", 0, 0, 0, "", "usage: 3ds-snapshot -s SIZE [OPTIONS] INPUT OUTPUT"},
-        CliCase{"version", "--version", 0, 0, 0, "", "3ds-snapshot " V3DS_VERSION "\n"},
+        CliCase{"version", "--version", 0, 0, 0, "", "3ds-snapshot " V3DS_VERSION "\n" V3DS_LICENCE_LINE "\n"},
         CliCase{"model_missing", "model INnone.3ds OUT", 1, 0, 0, "none.3ds: No such file or directory"},
         CliCase{"model_is_a_directory", "-s 32 INsub OUT", 1, 0, 0, "sub: is a directory"},
         CliCase{"model_not_3ds", "-s 32 INtext.3ds OUT", 1, 0, 0, "text.3ds: not a 3DS file"},

@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
         return EXIT_OK;
     }
     if (std::strcmp(name, "--version") == 0) {
-        std::printf("3ds-inspect %s\n", V3DS_VERSION);
+        std::printf("3ds-inspect %s\n%s\n", V3DS_VERSION, V3DS_LICENCE_LINE);
         return EXIT_OK;
     }
     if (std::strcmp(name, "help") == 0) return helpCommand(argc, argv);

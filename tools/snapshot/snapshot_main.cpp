@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
         return EXIT_USAGE;
     }
     if (options.command == SnapshotCommand::Version) {
-        std::printf("3ds-snapshot %s\n", V3DS_VERSION);
+        std::printf("3ds-snapshot %s\n%s\n", V3DS_VERSION, V3DS_LICENCE_LINE);
         return 0;
     }
     if (options.command == SnapshotCommand::Help || options.help) {
