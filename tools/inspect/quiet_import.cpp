@@ -17,6 +17,7 @@ ImportOutcome importQuietly(Model& model, const char* path, uint64_t memoryLimit
 const char* failureReason(const ImportOutcome& outcome) {
     switch (outcome.status) {
         case ImportStatus::CannotOpen: return "cannot open the file";
+        case ImportStatus::NotRegularFile: return "not a regular file";
         case ImportStatus::NotA3ds: return "the file does not begin with a PRIMARY chunk";
         case ImportStatus::EndedEarly: return "the file ends inside a chunk";
         case ImportStatus::MemoryLimit: return "the model passes the memory limit (see --memory-limit)";
