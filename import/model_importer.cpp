@@ -11,7 +11,7 @@
 #include "chunk_walker.h"
 #include "import3ds/little_endian.h"
 #include "material_index.h"
-#include "regular_file.h"
+#include "import3ds/regular_file.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
               "vertex and texture coordinate lists are read straight into float arrays");

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "regular_file.h"
+#include "import3ds/regular_file.h"
 
 #include <cerrno>
 

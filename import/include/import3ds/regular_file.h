@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
-// Opening a model file for the import: regular files only, and never blocking.
+// Opening a model file as the import does: regular files only, and never blocking. Tools
+// that read a model's bytes themselves (the inspector's chunk tree, the viewer's first look)
+// open it here, so that they give the same answer as importFile.
 #pragma once
 
 #include <cstdio>
+
+#include "import3ds/export.h"
 
 // What the open found.
 struct OpenedFile {
@@ -14,4 +18,4 @@ struct OpenedFile {
 // Opens `name` for reading without blocking (a named pipe with no writer, a device), checks
 // the open descriptor's type and hands back a buffered stream only for a regular file;
 // anything else is closed before a byte is read. A null name fails with error EINVAL.
-OpenedFile openRegularFile(const char* name);
+IMPORT3DS_API OpenedFile openRegularFile(const char* name);
