@@ -126,6 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
     Forms, Cli,
     testing::Values(
         CliCase{"thumbnail", "-s 48 INtri.3ds OUT", 0, 48, 48, ""},
+        CliCase{"thumbnail_xx_large", "-s 1024 INtri.3ds OUT", 0, 1024, 1024, ""},
         CliCase{"model_default_size", "model INtri.3ds OUT", 0, 512, 512, ""},
         CliCase{"model_size_and_yaw", "model INtri.3ds OUT --size 80x40 --yaw -30.5", 0, 80, 40, ""},
         CliCase{"options_first", "model --size 30x20 --background '#102030' INtri.3ds OUT", 0, 30, 20, ""},
