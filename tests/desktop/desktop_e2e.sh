@@ -193,6 +193,9 @@ ends "a batch over *.3ds" 1 "1 of 2 files failed" 3ds-snapshot -s 128 -j 2 --out
 step "named pipe: the batch still draws the good file" $?
 ends "the thumbnailer's output named by a pipe" 1 "cannot write" 3ds-snapshot -s 128 good.3ds x.3ds
 ends "3ds-viewer" 1 "x.3ds: is a named pipe, not a regular file" 3ds-viewer x.3ds
+mkdir "$work/pipe/tex" && cp "$samples/bed29.3ds" "$samples/blanket.bmp" "$work/pipe/tex/" && mkfifo "$work/pipe/tex/bedwood.bmp"
+ends "a texture named by a pipe, drawn without it" 0 "bedwood.bmp of material Bed Wood in tex: not found" \
+  3ds-snapshot -s 128 tex/bed29.3ds tex.png
 (cd "$work/scene" && timeout 20 3ds-snapshot scene --frame 0 "$work/scene.png" >"$work/ends.out" 2>&1) &&
   grep -qF "bed29.3ds is a named pipe, not a regular file; its slot stays empty" "$work/ends.out"
 step "named pipe: 3ds-snapshot scene with bed29.3ds a pipe draws the other slot" $?
