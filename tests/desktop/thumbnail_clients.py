@@ -54,7 +54,7 @@ def ask_tumbler(flavour, files):
                     Gio.DBusCallFlags.NONE, SECONDS * 1000, None)
     GLib.timeout_add_seconds(SECONDS, loop.quit)
     loop.run()
-    # The thumbnail cache of the freedesktop specification: MD5 of the URI, in the flavour's folder.
+    # The freedesktop thumbnail cache: the MD5 of the URI, in the flavour's folder.
     cache = os.path.join(GLib.get_user_cache_dir(), "thumbnails", flavour)
     for uri, path in uris.items():
         kind, message = answers.get(uri, ("error", "no answer within %d s" % SECONDS))
