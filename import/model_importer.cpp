@@ -2,6 +2,7 @@
 // Import driver, reader verbs and the scene walker (PRIMARY and editor block levels).
 #include "import3ds/model_importer.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstring>
 #include <new>
@@ -10,6 +11,7 @@
 #include "chunk_walker.h"
 #include "import3ds/little_endian.h"
 #include "material_index.h"
+#include "import3ds/regular_file.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
               "vertex and texture coordinate lists are read straight into float arrays");
@@ -52,10 +54,19 @@ bool ModelImporter::importFile(Model& model, const char* fileName) {
     depth_ = 0;
     report_ = SafetyReport{};
     if (materialIndex_) materialIndex_->clear();
-    if (fileName) file = std::fopen(fileName, "rb");
+    const OpenedFile opened = openRegularFile(fileName);
+    file = opened.file;
+    openError_ = opened.error;
+    notRegularKind_ = opened.kind;
+    if (opened.kind) {
+        status_ = ImportStatus::NotRegularFile;
+        say("Unable to read the file: %s is %s, not a regular file!", fileName, opened.kind);
+        return false;
+    }
     if (!file) {
         status_ = ImportStatus::CannotOpen;
         say("Unable to find the file: %s!", fileName ? fileName : "");
+        errno = openError_;  // as the failed open left it, whatever the log's write did
         return false;
     }
     say("\n\n******************************************\nOpening %s file\n", fileName);
@@ -88,6 +99,12 @@ bool ModelImporter::importFile(Model& model, const char* fileName) {
     else if (halted_) status_ = ImportStatus::MemoryLimit;
     else status_ = ImportStatus::Complete;
     return status_ == ImportStatus::Complete;
+}
+
+const char* ModelImporter::openProblem() const {
+    if (status_ == ImportStatus::NotRegularFile && notRegularKind_) return notRegularKind_;
+    if (status_ != ImportStatus::CannotOpen || openError_ == 0) return "";
+    return std::strerror(openError_);
 }
 
 void ModelImporter::closeFile() {

@@ -4,12 +4,12 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <png.h>
+
+#include "file_in_place.h"
 
 namespace {
 
@@ -46,52 +46,30 @@ bool encodeRgb(FILE* file, const RgbImage& image) {
     return true;
 }
 
-// A new file beside `path` (same directory, so that rename replaces `path` in one step),
-// named .NAME.XXXXXX, open for writing with the permissions a plain fopen would give.
-FILE* createBeside(const std::string& path, std::string& temporary) {
-    const size_t slash = path.find_last_of('/');
-    const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    temporary = directory + "." + path.substr(directory.size()) + ".XXXXXX";
-    const int fd = mkstemp(&temporary[0]);
-    if (fd < 0) {
-        return nullptr;
-    }
-    const mode_t mask = umask(0);
-    umask(mask);
-    FILE* file = fchmod(fd, 0666 & ~mask) == 0 ? fdopen(fd, "wb") : nullptr;
-    if (file == nullptr) {
-        close(fd);
-        std::remove(temporary.c_str());
-    }
-    return file;
-}
-
 }  // namespace
 
 bool writeFileWhole(const std::string& path, const std::function<bool(FILE*)>& encode, std::string& error) {
-    // The picture goes to a temporary file that is renamed over `path` once complete, so
-    // `path` holds the whole picture or what it held before, never a part.
-    std::string temporary;
-    FILE* file = createBeside(path, temporary);
-    if (file == nullptr) {
+    // The whole file is made in memory first: nothing reaches `path` from an encoder that
+    // fails half-way, and the file is then written in one pass.
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* memory = open_memstream(&buffer, &size);
+    if (memory == nullptr) {
         error = std::strerror(errno);
         return false;
     }
-    const bool encoded = encode(file);
-    // A file system that cannot sync (EINVAL) still gets the rename.
-    const bool flushed = encoded && std::fflush(file) == 0 && (fsync(fileno(file)) == 0 || errno == EINVAL);
-    const bool closed = std::fclose(file) == 0;
-    if (!encoded || !flushed || !closed) {
-        error = encoded ? "cannot finish the file" : "libpng cannot encode the picture";
-        std::remove(temporary.c_str());
-        return false;
+    const bool encoded = encode(memory);
+    const bool closed = std::fclose(memory) == 0;
+    bool written = false;
+    if (!encoded) {
+        error = "libpng cannot encode the picture";
+    } else if (!closed) {
+        error = "out of memory for the encoded picture";
+    } else {
+        written = writeBytesInPlace(path, reinterpret_cast<const uint8_t*>(buffer), size, error);
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = std::strerror(errno);
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    std::free(buffer);
+    return written;
 }
 
 bool writePng(const std::string& path, const RgbImage& image, std::string& error) {

@@ -19,10 +19,11 @@ struct RgbImage {
 // Writes an opaque 8-bit RGB PNG. False, with the reason in `error`, on failure.
 bool writePng(const std::string& path, const RgbImage& image, std::string& error);
 
-// Writes a file through `encode` into a temporary file beside `path` (.NAME.XXXXXX), synced
-// and then renamed over `path`: `path` holds what it held before or the whole new file,
-// never a part. The temporary file is removed on any failure. False, with the reason in
-// `error`, when encode says false or the file cannot be made, finished or renamed.
+// Writes a file through `encode`: the whole file is encoded into memory first, then written
+// into the file `path` names, in place (file_in_place.h): a program that holds `path` open
+// reads it through its handle. No other file is made. After a failure `path` holds no part
+// of the new file (what it held is kept when encode fails, since nothing was written).
+// False, with the reason in `error`, when encode says false or the file cannot be written.
 bool writeFileWhole(const std::string& path, const std::function<bool(FILE*)>& encode, std::string& error);
 
 // Reads any PNG as 8-bit RGB (alpha is composed over black, 16-bit channels are reduced).

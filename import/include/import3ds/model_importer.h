@@ -29,6 +29,8 @@ enum class ImportStatus {
     EndedEarly,  // the file ended inside a chunk; the model holds what was read before
     MemoryLimit, // an allocation would pass setMemoryLimit's limit, or the system refused
                  // one; the model holds what was read before
+    NotRegularFile, // the name is a directory, named pipe, socket or device: refused before
+                    // a byte was read (the open never waits on it); the model is unchanged
 };
 
 // What makeModelSafeToDraw changed in the objects of one import.
@@ -57,6 +59,14 @@ public:
 
     // How the last importFile call ended; CannotOpen before the first call.
     ImportStatus status() const { return status_; }
+
+    // Why the last importFile could not read its file, for CannotOpen and NotRegularFile: the
+    // system's text for the failed open ("No such file or directory"; "Invalid argument"
+    // without a name), or what the name is instead of a regular file ("a named pipe", "a directory", ...).
+    // Empty for every other status.
+    IMPORT3DS_API const char* openProblem() const;
+    // errno of the failed open for CannotOpen (EINVAL without a name); 0 otherwise.
+    int openError() const { return openError_; }
 
     // Where the import's messages go: standard output by default, nowhere when null.
     void setLog(FILE* log) { log_ = log; }
@@ -169,6 +179,8 @@ private:
     bool halted_ = false;          // an allocation failed or would pass the limit
     bool limitReached_ = false;    // the limit, not the system, halted it
     ImportStatus status_ = ImportStatus::CannotOpen;
+    int openError_ = 0;
+    const char* notRegularKind_ = nullptr;
     uint64_t memoryLimit_ = 0;
     uint64_t held_ = 0;            // bytes admitted and not released
     uint64_t objectListBytes_ = 0;    // the object list's block, when this import made it
