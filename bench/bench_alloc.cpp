@@ -117,9 +117,10 @@ int main() {
     const std::vector<InputFile> real = s3dDataFiles();
     files.insert(files.end(), real.begin(), real.end());
 
-    std::printf("counting %s\n", allochook::mallocScope() == allochook::MallocScope::Process
-                                      ? "malloc, calloc and realloc calls (operator new included)"
-                                      : "operator new calls and the malloc, calloc and realloc calls of the code linked statically");
+    std::printf("counting %s\n",
+                allochook::mallocScope() == allochook::MallocScope::Process
+                    ? "malloc, calloc and realloc calls (operator new included)"
+                    : "operator new calls and the malloc, calloc and realloc calls of the code linked statically");
     std::printf("%-24s %10s %8s %8s %8s %8s %8s %8s\n", "file", "bytes", "chunks", "objects", "arrays", "allocs",
                 "others", "allowed");
     bool ok = true;
