@@ -144,7 +144,14 @@ INSTANTIATE_TEST_SUITE_P(
                       s.groups = {{"Red", {0, 1, 2, 5}}, {"Blue", {11, 4}}};
                   },
                   {{"Red", 0, {0, 1, 3}}, {"Blue", 1, {9}}}, true,
-                  {100, 102, 103, 105, 106, 107, 108, 109, 110, 111}}),
+                  {100, 102, 103, 105, 106, 107, 108, 109, 110, 111}},
+        // No face left: no masks, as after a face list of no faces; the groups stay, empty.
+        LyingCase{"EveryFaceDropped",
+                  [](MeshFileSpec& s) {
+                      for (size_t f = 0; f < s.faces.size(); f += 3) s.faces[f] = 99;
+                      s.groups = {{"Red", {0, 1}}};
+                  },
+                  {{"Red", 0, {}}}, false, {}}),
     [](const ::testing::TestParamInfo<LyingCase>& row) { return row.param.name; });
 
 TEST(FaceGroups, MasksBeforeAnyFacesAndGroupsOfAReplacedFaceListAreNotKept) {
@@ -174,6 +181,169 @@ TEST(FaceGroups, MasksBeforeAnyFacesAndGroupsOfAReplacedFaceListAreNotKept) {
     EXPECT_EQ(r->model.objects[0].faceCount, 1);
     EXPECT_EQ(r->model.objects[0].faceGroups, nullptr);
 }
+
+// A file that ends inside a SMOOTH_GROUP chunk: one face, masks {5} (or none), then a mask
+// chunk of which only `kept` bytes arrived. A chunk cut within its header brings no masks;
+// one cut within a mask keeps the bytes that arrived, low bytes first, as the vertex list
+// does at the file's end.
+struct CutMaskCase {
+    const char* name;
+    bool firstChunk;   // a whole SMOOTH_GROUP {5} comes first
+    size_t kept;       // bytes of the last chunk (header 6, mask 4) in the file
+    bool masks;        // the object keeps masks
+    uint32_t mask;     // then this one
+};
+
+class CutMaskChunk : public ::testing::TestWithParam<CutMaskCase> {};
+
+TEST_P(CutMaskChunk, KeepsOnlyWhatArrived) {
+    std::vector<uint8_t> bytes = editorFile([](ChunkWriter& w) {
+        w.begin(NAMED_OBJECT);
+        w.cstr("o");
+        w.begin(TRIANGLE_MESH);
+        w.begin(VERTEX_LIST);
+        w.u16(3);
+        for (int i = 0; i < 9; ++i) w.f32(float(i == 0 || i == 4 || i == 8));
+        w.end();
+        w.begin(FACE_LIST);
+        w.u16(1);
+        for (int v : {0, 1, 2, 0}) w.u16(static_cast<uint16_t>(v));
+        if (GetParam().firstChunk) w.chunk(SMOOTH_GROUP, {5, 0, 0, 0});
+        w.chunk(SMOOTH_GROUP, {0x34, 0x12, 0xFF, 0xFF});
+        w.end();
+        w.end();
+        w.end();
+    });
+    bytes.resize(bytes.size() - 10 + GetParam().kept);
+    auto r = importBytes(bytes, "model.3ds", keepFaceGroups);
+    EXPECT_EQ(r->status, ImportStatus::EndedEarly);
+    ASSERT_EQ(r->model.objects.size(), 1u);
+    const MeshObject& o = r->model.objects[0];
+    ASSERT_EQ(o.faceCount, 1);
+    const uint32_t* masks = o.faceGroups ? o.faceGroups->masks : nullptr;
+    if (!GetParam().masks) {
+        EXPECT_EQ(masks, nullptr);
+        return;
+    }
+    ASSERT_NE(masks, nullptr);
+    EXPECT_EQ(o.faceGroups->maskCount, 1);
+    EXPECT_EQ(masks[0], GetParam().mask);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CutMaskChunk,
+                         ::testing::Values(CutMaskCase{"AfterIdentifierKeepsEarlierMasks", true, 2, true, 5},
+                                           CutMaskCase{"InsideLengthKeepsEarlierMasks", true, 4, true, 5},
+                                           CutMaskCase{"AfterIdentifierBringsNoMasks", false, 2, false, 0},
+                                           CutMaskCase{"InsideTheMaskKeepsItsLowBytes", true, 8, true, 0x1234},
+                                           CutMaskCase{"BeforeTheMaskGivesAFlatFace", true, 6, true, 0}),
+                         [](const ::testing::TestParamInfo<CutMaskCase>& row) { return row.param.name; });
+
+// One object with material "Red" and one face, its mesh chunks after the vertex list
+// written by the row, the file then cut by `cut` bytes: a group whose count is cut off, a
+// header cut after its identifier, chunks declared shorter than their header.
+struct EdgeCase {
+    const char* name;
+    std::function<void(ChunkWriter&)> meshChunks;
+    size_t cut;
+    int32_t faceCount;
+    int32_t objectMaterial;
+    std::vector<Expected> groups;
+    std::vector<uint32_t> masks;  // empty: none kept
+};
+
+void oneFace(ChunkWriter& w) {
+    w.u16(1);
+    for (int v : {0, 1, 2, 0}) w.u16(static_cast<uint16_t>(v));
+}
+
+class FaceGroupEdges : public ::testing::TestWithParam<EdgeCase> {};
+
+TEST_P(FaceGroupEdges, KeepWhatTheDecisionsSay) {
+    std::vector<uint8_t> bytes = editorFile([](ChunkWriter& w) {
+        materialBlock(w, "Red");
+        w.begin(NAMED_OBJECT);
+        w.cstr("o");
+        w.begin(TRIANGLE_MESH);
+        w.begin(VERTEX_LIST);
+        w.u16(3);
+        for (int i = 0; i < 9; ++i) w.f32(float(i == 0 || i == 4 || i == 8));
+        w.end();
+        GetParam().meshChunks(w);
+        w.end();
+        w.end();
+    });
+    bytes.resize(bytes.size() - GetParam().cut);
+    auto r = importBytes(bytes, "model.3ds", keepFaceGroups);
+    EXPECT_EQ(r->status, GetParam().cut ? ImportStatus::EndedEarly : ImportStatus::Complete);
+    ASSERT_EQ(r->model.objects.size(), 1u);
+    const MeshObject& o = r->model.objects[0];
+    EXPECT_EQ(o.faceCount, GetParam().faceCount);
+    EXPECT_EQ(o.materialIndex, GetParam().objectMaterial);
+    const FaceGroups empty;
+    const FaceGroups& g = o.faceGroups ? *o.faceGroups : empty;
+    ASSERT_EQ(g.groupCount, static_cast<int32_t>(GetParam().groups.size()));
+    for (size_t i = 0; i < GetParam().groups.size(); ++i) {
+        const Expected& e = GetParam().groups[i];
+        EXPECT_STREQ(g.groups[i].name, e.name.c_str());
+        EXPECT_EQ(g.groups[i].materialIndex, e.material);
+        EXPECT_EQ(std::vector<uint16_t>(g.groups[i].faces, g.groups[i].faces + g.groups[i].faceCount), e.faces);
+    }
+    EXPECT_EQ(std::vector<uint32_t>(g.masks, g.masks + g.maskCount), GetParam().masks);
+    EXPECT_EQ(g.masks == nullptr, GetParam().masks.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FaceGroupEdges,
+    ::testing::Values(
+        EdgeCase{"GroupCountCutByItsChunk",
+                 [](ChunkWriter& w) {
+                     w.begin(FACE_LIST);
+                     oneFace(w);
+                     w.chunk(FACE_MATERIAL, {'R', 'e', 'd', 0, 9});
+                     w.end();
+                 },
+                 0, 1, 0, {{"Red", 0, {}}}, {}},
+        EdgeCase{"GroupCountCutByTheFile",
+                 [](ChunkWriter& w) {
+                     w.begin(FACE_LIST);
+                     oneFace(w);
+                     w.chunk(FACE_MATERIAL, {'R', 'e', 'd', 0, 1, 0, 0, 0});
+                     w.end();
+                 },
+                 3, 1, 0, {{"Red", 0, {}}}, {}},
+        // The default import links the material named "" (none): the group list follows it.
+        EdgeCase{"GroupHeaderCutAfterItsIdentifier",
+                 [](ChunkWriter& w) {
+                     w.begin(FACE_LIST);
+                     oneFace(w);
+                     w.chunk(SMOOTH_GROUP, {5, 0, 0, 0});
+                     w.chunk(FACE_MATERIAL, {'R', 'e', 'd', 0, 1, 0, 0, 0});
+                     w.end();
+                 },
+                 12, 1, -1, {{"", -1, {}}}, {5}},
+        EdgeCase{"MaskChunkShorterThanItsHeader",
+                 [](ChunkWriter& w) {
+                     w.begin(FACE_LIST);
+                     oneFace(w);
+                     w.chunk(SMOOTH_GROUP, {5, 0, 0, 0});
+                     w.begin(SMOOTH_GROUP);
+                     w.endWithLength(2);
+                     w.chunk(FACE_MATERIAL, {'R', 'e', 'd', 0, 1, 0, 0, 0});
+                     w.end();
+                 },
+                 0, 1, 0, {{"Red", 0, {0}}}, {0}},
+        EdgeCase{"FaceListShorterThanItsHeader",
+                 [](ChunkWriter& w) {
+                     w.begin(FACE_LIST);
+                     oneFace(w);
+                     w.chunk(FACE_MATERIAL, {'R', 'e', 'd', 0, 1, 0, 0, 0});
+                     w.chunk(SMOOTH_GROUP, {5, 0, 0, 0});
+                     w.end();
+                     w.begin(FACE_LIST);
+                     w.endWithLength(2);
+                 },
+                 0, 0, 0, {}, {}}),
+    [](const ::testing::TestParamInfo<EdgeCase>& row) { return row.param.name; });
 
 // A box whose face groups are right, then broken one way; the safety check must see it and
 // the safety pass must mend it.
