@@ -182,65 +182,23 @@ TEST(FaceGroups, MasksBeforeAnyFacesAndGroupsOfAReplacedFaceListAreNotKept) {
     EXPECT_EQ(r->model.objects[0].faceGroups, nullptr);
 }
 
-// A file that ends inside a SMOOTH_GROUP chunk: one face, masks {5} (or none), then a mask
-// chunk of which only `kept` bytes arrived. A chunk cut within its header brings no masks;
-// one cut within a mask keeps the bytes that arrived, low bytes first, as the vertex list
-// does at the file's end.
-struct CutMaskCase {
-    const char* name;
-    bool firstChunk;   // a whole SMOOTH_GROUP {5} comes first
-    size_t kept;       // bytes of the last chunk (header 6, mask 4) in the file
-    bool masks;        // the object keeps masks
-    uint32_t mask;     // then this one
-};
-
-class CutMaskChunk : public ::testing::TestWithParam<CutMaskCase> {};
-
-TEST_P(CutMaskChunk, KeepsOnlyWhatArrived) {
-    std::vector<uint8_t> bytes = editorFile([](ChunkWriter& w) {
-        w.begin(NAMED_OBJECT);
-        w.cstr("o");
-        w.begin(TRIANGLE_MESH);
-        w.begin(VERTEX_LIST);
-        w.u16(3);
-        for (int i = 0; i < 9; ++i) w.f32(float(i == 0 || i == 4 || i == 8));
-        w.end();
-        w.begin(FACE_LIST);
-        w.u16(1);
-        for (int v : {0, 1, 2, 0}) w.u16(static_cast<uint16_t>(v));
-        if (GetParam().firstChunk) w.chunk(SMOOTH_GROUP, {5, 0, 0, 0});
-        w.chunk(SMOOTH_GROUP, {0x34, 0x12, 0xFF, 0xFF});
-        w.end();
-        w.end();
-        w.end();
-    });
-    bytes.resize(bytes.size() - 10 + GetParam().kept);
-    auto r = importBytes(bytes, "model.3ds", keepFaceGroups);
-    EXPECT_EQ(r->status, ImportStatus::EndedEarly);
-    ASSERT_EQ(r->model.objects.size(), 1u);
-    const MeshObject& o = r->model.objects[0];
-    ASSERT_EQ(o.faceCount, 1);
-    const uint32_t* masks = o.faceGroups ? o.faceGroups->masks : nullptr;
-    if (!GetParam().masks) {
-        EXPECT_EQ(masks, nullptr);
-        return;
-    }
-    ASSERT_NE(masks, nullptr);
-    EXPECT_EQ(o.faceGroups->maskCount, 1);
-    EXPECT_EQ(masks[0], GetParam().mask);
+// NAMED_OBJECT "o" { TRIANGLE_MESH { VERTEX_LIST { 3 vertices }, then `meshChunks` } }.
+void triangleObject(ChunkWriter& w, const std::function<void(ChunkWriter&)>& meshChunks) {
+    w.begin(NAMED_OBJECT);
+    w.cstr("o");
+    w.begin(TRIANGLE_MESH);
+    w.begin(VERTEX_LIST);
+    w.u16(3);
+    for (int i = 0; i < 9; ++i) w.f32(float(i == 0 || i == 4 || i == 8));
+    w.end();
+    meshChunks(w);
+    w.end();
+    w.end();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CutMaskChunk,
-                         ::testing::Values(CutMaskCase{"AfterIdentifierKeepsEarlierMasks", true, 2, true, 5},
-                                           CutMaskCase{"InsideLengthKeepsEarlierMasks", true, 4, true, 5},
-                                           CutMaskCase{"AfterIdentifierBringsNoMasks", false, 2, false, 0},
-                                           CutMaskCase{"InsideTheMaskKeepsItsLowBytes", true, 8, true, 0x1234},
-                                           CutMaskCase{"BeforeTheMaskGivesAFlatFace", true, 6, true, 0}),
-                         [](const ::testing::TestParamInfo<CutMaskCase>& row) { return row.param.name; });
-
-// One object with material "Red" and one face, its mesh chunks after the vertex list
-// written by the row, the file then cut by `cut` bytes: a group whose count is cut off, a
-// header cut after its identifier, chunks declared shorter than their header.
+// One object after the material "Red", its mesh chunks after the vertex list written by the
+// row, the file then cut by `cut` bytes: a group whose count is cut off, a mask cut by the
+// file, a header cut after its identifier, chunks declared shorter than their header.
 struct EdgeCase {
     const char* name;
     std::function<void(ChunkWriter&)> meshChunks;
@@ -256,21 +214,26 @@ void oneFace(ChunkWriter& w) {
     for (int v : {0, 1, 2, 0}) w.u16(static_cast<uint16_t>(v));
 }
 
+// FACE_LIST { 1 face, SMOOTH_GROUP { 5 } when `first`, SMOOTH_GROUP { 0xFFFF1234 } }: the
+// last 10 bytes of the file are the second mask chunk.
+std::function<void(ChunkWriter&)> twoMaskChunks(bool first) {
+    return [first](ChunkWriter& w) {
+        w.begin(FACE_LIST);
+        oneFace(w);
+        if (first) w.chunk(SMOOTH_GROUP, {5, 0, 0, 0});
+        w.chunk(SMOOTH_GROUP, {0x34, 0x12, 0xFF, 0xFF});
+        w.end();
+    };
+}
+
+void PrintTo(const EdgeCase& row, std::ostream* out) { *out << row.name; }
+
 class FaceGroupEdges : public ::testing::TestWithParam<EdgeCase> {};
 
 TEST_P(FaceGroupEdges, KeepWhatTheDecisionsSay) {
     std::vector<uint8_t> bytes = editorFile([](ChunkWriter& w) {
         materialBlock(w, "Red");
-        w.begin(NAMED_OBJECT);
-        w.cstr("o");
-        w.begin(TRIANGLE_MESH);
-        w.begin(VERTEX_LIST);
-        w.u16(3);
-        for (int i = 0; i < 9; ++i) w.f32(float(i == 0 || i == 4 || i == 8));
-        w.end();
-        GetParam().meshChunks(w);
-        w.end();
-        w.end();
+        triangleObject(w, GetParam().meshChunks);
     });
     bytes.resize(bytes.size() - GetParam().cut);
     auto r = importBytes(bytes, "model.3ds", keepFaceGroups);
@@ -332,6 +295,13 @@ INSTANTIATE_TEST_SUITE_P(
                      w.end();
                  },
                  0, 1, 0, {{"Red", 0, {0}}}, {0}},
+        // A mask chunk cut within its header brings no masks; one cut within a mask keeps
+        // the bytes that arrived, as the vertex list does at the file's end.
+        EdgeCase{"MaskHeaderCutAfterItsIdentifier", twoMaskChunks(true), 8, 1, 0, {}, {5}},
+        EdgeCase{"MaskHeaderCutInItsLength", twoMaskChunks(true), 6, 1, 0, {}, {5}},
+        EdgeCase{"FirstMaskHeaderCutAfterItsIdentifier", twoMaskChunks(false), 8, 1, 0, {}, {}},
+        EdgeCase{"MaskCutByTheFileKeepsItsLowBytes", twoMaskChunks(true), 2, 1, 0, {}, {0x1234}},
+        EdgeCase{"MaskMissingAtTheFileEndIsFlat", twoMaskChunks(true), 4, 1, 0, {}, {0}},
         EdgeCase{"FaceListShorterThanItsHeader",
                  [](ChunkWriter& w) {
                      w.begin(FACE_LIST);
@@ -389,20 +359,12 @@ namespace {
 // face groups the same limit holds the model easily.
 TEST(FaceGroupsMemory, GroupsCountAgainstTheMemoryLimit) {
     const std::vector<uint8_t> bytes = editorFile([](ChunkWriter& w) {
-        w.begin(NAMED_OBJECT);
-        w.cstr("o");
-        w.begin(TRIANGLE_MESH);
-        w.begin(VERTEX_LIST);
-        w.u16(3);
-        for (int i = 0; i < 9; ++i) w.f32(float(i == 0 || i == 4 || i == 8));
-        w.end();
-        w.begin(FACE_LIST);
-        w.u16(1);
-        for (int v : {0, 1, 2, 0}) w.u16(static_cast<uint16_t>(v));
-        for (int g = 0; g < 2000; ++g) w.chunk(FACE_MATERIAL, {'m', 0, 0, 0});
-        w.end();
-        w.end();
-        w.end();
+        triangleObject(w, [](ChunkWriter& mesh) {
+            mesh.begin(FACE_LIST);
+            oneFace(mesh);
+            for (int g = 0; g < 2000; ++g) mesh.chunk(FACE_MATERIAL, {'m', 0, 0, 0});
+            mesh.end();
+        });
     });
     const uint64_t limit = 256 * 1024;
     for (bool keep : {false, true}) {
