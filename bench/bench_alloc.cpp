@@ -27,8 +27,8 @@ namespace {
 constexpr uint64_t FIXED_BLOCKS = 16;
 
 uint64_t allocationsNow() {
-    const AllocCounts c = allocCounts();
-    return mallocHooked() ? c.mallocs : c.news;
+    const allochook::Counts c = allochook::counts();
+    return c.news + c.mallocs;
 }
 
 // Counts the chunk headers that a walk of the file meets: every chunk, and the children of
@@ -117,8 +117,10 @@ int main() {
     const std::vector<InputFile> real = s3dDataFiles();
     files.insert(files.end(), real.begin(), real.end());
 
-    std::printf("counting %s\n", mallocHooked() ? "malloc, calloc and realloc calls (operator new included)"
-                                                 : "operator new calls only");
+    std::printf("counting %s\n",
+                allochook::mallocScope() == allochook::MallocScope::Process
+                    ? "malloc, calloc and realloc calls (operator new included)"
+                    : "operator new calls and the malloc, calloc and realloc calls of the code linked statically");
     std::printf("%-24s %10s %8s %8s %8s %8s %8s %8s\n", "file", "bytes", "chunks", "objects", "arrays", "allocs",
                 "others", "allowed");
     bool ok = true;

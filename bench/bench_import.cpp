@@ -22,8 +22,8 @@
 namespace {
 
 uint64_t allocationsNow() {
-    const AllocCounts c = allocCounts();
-    return mallocHooked() ? c.mallocs : c.news;
+    const allochook::Counts c = allochook::counts();
+    return c.news + c.mallocs;
 }
 
 // Minor page faults of this process so far: each is the first touch of a fresh 4 KiB page.

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "bmp_rle.h"
 #include "bmp_writer.h"
 #include "import3ds/chunk_ids.h"
 
@@ -321,37 +322,7 @@ std::vector<uint8_t> encodeBmpRle8(int width, int height, const std::vector<uint
     std::vector<uint8_t> rle;
     const size_t w = static_cast<size_t>(width);
     for (size_t y = 0; y < static_cast<size_t>(height); ++y) {
-        const uint8_t* row = &indices[y * w];
-        auto runAt = [&](size_t i) {
-            size_t r = 1;
-            while (i + r < w && r < 255 && row[i + r] == row[i]) ++r;
-            return r;
-        };
-        size_t i = 0;
-        while (i < w) {
-            const size_t r = runAt(i);
-            if (r >= 3) {
-                rle.push_back(static_cast<uint8_t>(r));
-                rle.push_back(row[i]);
-                i += r;
-                continue;
-            }
-            size_t j = i;
-            while (j < w && j - i < 255 && runAt(j) < 3) ++j;
-            const size_t n = j - i;
-            if (n < 3) {  // absolute mode needs at least 3 pixels; 1 or 2 go as runs of one
-                for (size_t k = i; k < j; ++k) {
-                    rle.push_back(1);
-                    rle.push_back(row[k]);
-                }
-            } else {
-                rle.push_back(0);
-                rle.push_back(static_cast<uint8_t>(n));
-                rle.insert(rle.end(), row + i, row + j);
-                if (n % 2 == 1) rle.push_back(0);  // absolute runs end on a 16-bit boundary
-            }
-            i = j;
-        }
+        bmprle::appendRuns(rle, &indices[y * w], w, false);
         rle.push_back(0);
         rle.push_back(0);  // end of line
     }

@@ -76,9 +76,11 @@ void ModelImporter::keepFaceGroup(MeshObject& object, const char (&name)[NAME_SI
 
 void ModelImporter::readSmoothingMasks(MeshObject& object, ChunkHeader& chunk) {
     // One u32 per face of the list before it. Masks the chunk lacks are 0 (a flat face);
-    // masks past the faces are skipped. A second chunk replaces the first.
+    // masks past the faces are skipped. A second chunk replaces the first. A chunk whose
+    // header the file cut (the walker met the end while reading it) brought no mask at all:
+    // the masks before it stay.
     const uint32_t faceCount = object.faceCount > 0 ? static_cast<uint32_t>(object.faceCount) : 0;
-    if (!keepFaceGroups_ || faceCount == 0) {
+    if (!keepFaceGroups_ || faceCount == 0 || ended_) {
         skipRest(chunk);
         return;
     }

@@ -66,6 +66,11 @@ void makeFaceGroupsSafe(MeshObject& object, int32_t materialCount) {
     }
     for (int32_t g = 0; g < groups->groupCount; ++g) renumberGroup(groups->groups[g], faceCount, newNumber);
     delete[] newNumber;
+    // An object left with no faces has no masks, as one whose face list held none.
+    if (groups->masks && groups->maskCount == 0) {
+        delete[] groups->masks;
+        groups->masks = nullptr;
+    }
 }
 
 bool faceGroupsSafe(const MeshObject& object, int32_t materialCount) {

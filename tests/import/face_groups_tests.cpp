@@ -144,7 +144,14 @@ INSTANTIATE_TEST_SUITE_P(
                       s.groups = {{"Red", {0, 1, 2, 5}}, {"Blue", {11, 4}}};
                   },
                   {{"Red", 0, {0, 1, 3}}, {"Blue", 1, {9}}}, true,
-                  {100, 102, 103, 105, 106, 107, 108, 109, 110, 111}}),
+                  {100, 102, 103, 105, 106, 107, 108, 109, 110, 111}},
+        // No face left: no masks, as after a face list of no faces; the groups stay, empty.
+        LyingCase{"EveryFaceDropped",
+                  [](MeshFileSpec& s) {
+                      for (size_t f = 0; f < s.faces.size(); f += 3) s.faces[f] = 99;
+                      s.groups = {{"Red", {0, 1}}};
+                  },
+                  {{"Red", 0, {}}}, false, {}}),
     [](const ::testing::TestParamInfo<LyingCase>& row) { return row.param.name; });
 
 TEST(FaceGroups, MasksBeforeAnyFacesAndGroupsOfAReplacedFaceListAreNotKept) {
@@ -174,6 +181,139 @@ TEST(FaceGroups, MasksBeforeAnyFacesAndGroupsOfAReplacedFaceListAreNotKept) {
     EXPECT_EQ(r->model.objects[0].faceCount, 1);
     EXPECT_EQ(r->model.objects[0].faceGroups, nullptr);
 }
+
+// NAMED_OBJECT "o" { TRIANGLE_MESH { VERTEX_LIST { 3 vertices }, then `meshChunks` } }.
+void triangleObject(ChunkWriter& w, const std::function<void(ChunkWriter&)>& meshChunks) {
+    w.begin(NAMED_OBJECT);
+    w.cstr("o");
+    w.begin(TRIANGLE_MESH);
+    w.begin(VERTEX_LIST);
+    w.u16(3);
+    for (int i = 0; i < 9; ++i) w.f32(float(i == 0 || i == 4 || i == 8));
+    w.end();
+    meshChunks(w);
+    w.end();
+    w.end();
+}
+
+// One object after the material "Red", its mesh chunks after the vertex list written by the
+// row, the file then cut by `cut` bytes: a group whose count is cut off, a mask cut by the
+// file, a header cut after its identifier, chunks declared shorter than their header.
+struct EdgeCase {
+    const char* name;
+    std::function<void(ChunkWriter&)> meshChunks;
+    size_t cut;
+    int32_t faceCount;
+    int32_t objectMaterial;
+    std::vector<Expected> groups;
+    std::vector<uint32_t> masks;  // empty: none kept
+};
+
+void oneFace(ChunkWriter& w) {
+    w.u16(1);
+    for (int v : {0, 1, 2, 0}) w.u16(static_cast<uint16_t>(v));
+}
+
+// FACE_LIST { 1 face, SMOOTH_GROUP { 5 } when `first`, SMOOTH_GROUP { 0xFFFF1234 } }: the
+// last 10 bytes of the file are the second mask chunk.
+std::function<void(ChunkWriter&)> twoMaskChunks(bool first) {
+    return [first](ChunkWriter& w) {
+        w.begin(FACE_LIST);
+        oneFace(w);
+        if (first) w.chunk(SMOOTH_GROUP, {5, 0, 0, 0});
+        w.chunk(SMOOTH_GROUP, {0x34, 0x12, 0xFF, 0xFF});
+        w.end();
+    };
+}
+
+void PrintTo(const EdgeCase& row, std::ostream* out) { *out << row.name; }
+
+class FaceGroupEdges : public ::testing::TestWithParam<EdgeCase> {};
+
+TEST_P(FaceGroupEdges, KeepWhatTheDecisionsSay) {
+    std::vector<uint8_t> bytes = editorFile([](ChunkWriter& w) {
+        materialBlock(w, "Red");
+        triangleObject(w, GetParam().meshChunks);
+    });
+    bytes.resize(bytes.size() - GetParam().cut);
+    auto r = importBytes(bytes, "model.3ds", keepFaceGroups);
+    EXPECT_EQ(r->status, GetParam().cut ? ImportStatus::EndedEarly : ImportStatus::Complete);
+    ASSERT_EQ(r->model.objects.size(), 1u);
+    const MeshObject& o = r->model.objects[0];
+    EXPECT_EQ(o.faceCount, GetParam().faceCount);
+    EXPECT_EQ(o.materialIndex, GetParam().objectMaterial);
+    const FaceGroups empty;
+    const FaceGroups& g = o.faceGroups ? *o.faceGroups : empty;
+    ASSERT_EQ(g.groupCount, static_cast<int32_t>(GetParam().groups.size()));
+    for (size_t i = 0; i < GetParam().groups.size(); ++i) {
+        const Expected& e = GetParam().groups[i];
+        EXPECT_STREQ(g.groups[i].name, e.name.c_str());
+        EXPECT_EQ(g.groups[i].materialIndex, e.material);
+        EXPECT_EQ(std::vector<uint16_t>(g.groups[i].faces, g.groups[i].faces + g.groups[i].faceCount), e.faces);
+    }
+    EXPECT_EQ(std::vector<uint32_t>(g.masks, g.masks + g.maskCount), GetParam().masks);
+    EXPECT_EQ(g.masks == nullptr, GetParam().masks.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FaceGroupEdges,
+    ::testing::Values(
+        EdgeCase{"GroupCountCutByItsChunk",
+                 [](ChunkWriter& w) {
+                     w.begin(FACE_LIST);
+                     oneFace(w);
+                     w.chunk(FACE_MATERIAL, {'R', 'e', 'd', 0, 9});
+                     w.end();
+                 },
+                 0, 1, 0, {{"Red", 0, {}}}, {}},
+        EdgeCase{"GroupCountCutByTheFile",
+                 [](ChunkWriter& w) {
+                     w.begin(FACE_LIST);
+                     oneFace(w);
+                     w.chunk(FACE_MATERIAL, {'R', 'e', 'd', 0, 1, 0, 0, 0});
+                     w.end();
+                 },
+                 3, 1, 0, {{"Red", 0, {}}}, {}},
+        // The default import links the material named "" (none): the group list follows it.
+        EdgeCase{"GroupHeaderCutAfterItsIdentifier",
+                 [](ChunkWriter& w) {
+                     w.begin(FACE_LIST);
+                     oneFace(w);
+                     w.chunk(SMOOTH_GROUP, {5, 0, 0, 0});
+                     w.chunk(FACE_MATERIAL, {'R', 'e', 'd', 0, 1, 0, 0, 0});
+                     w.end();
+                 },
+                 12, 1, -1, {{"", -1, {}}}, {5}},
+        EdgeCase{"MaskChunkShorterThanItsHeader",
+                 [](ChunkWriter& w) {
+                     w.begin(FACE_LIST);
+                     oneFace(w);
+                     w.chunk(SMOOTH_GROUP, {5, 0, 0, 0});
+                     w.begin(SMOOTH_GROUP);
+                     w.endWithLength(2);
+                     w.chunk(FACE_MATERIAL, {'R', 'e', 'd', 0, 1, 0, 0, 0});
+                     w.end();
+                 },
+                 0, 1, 0, {{"Red", 0, {0}}}, {0}},
+        // A mask chunk cut within its header brings no masks; one cut within a mask keeps
+        // the bytes that arrived, as the vertex list does at the file's end.
+        EdgeCase{"MaskHeaderCutAfterItsIdentifier", twoMaskChunks(true), 8, 1, 0, {}, {5}},
+        EdgeCase{"MaskHeaderCutInItsLength", twoMaskChunks(true), 6, 1, 0, {}, {5}},
+        EdgeCase{"FirstMaskHeaderCutAfterItsIdentifier", twoMaskChunks(false), 8, 1, 0, {}, {}},
+        EdgeCase{"MaskCutByTheFileKeepsItsLowBytes", twoMaskChunks(true), 2, 1, 0, {}, {0x1234}},
+        EdgeCase{"MaskMissingAtTheFileEndIsFlat", twoMaskChunks(true), 4, 1, 0, {}, {0}},
+        EdgeCase{"FaceListShorterThanItsHeader",
+                 [](ChunkWriter& w) {
+                     w.begin(FACE_LIST);
+                     oneFace(w);
+                     w.chunk(FACE_MATERIAL, {'R', 'e', 'd', 0, 1, 0, 0, 0});
+                     w.chunk(SMOOTH_GROUP, {5, 0, 0, 0});
+                     w.end();
+                     w.begin(FACE_LIST);
+                     w.endWithLength(2);
+                 },
+                 0, 0, 0, {}, {}}),
+    [](const ::testing::TestParamInfo<EdgeCase>& row) { return row.param.name; });
 
 // A box whose face groups are right, then broken one way; the safety check must see it and
 // the safety pass must mend it.
@@ -219,20 +359,12 @@ namespace {
 // face groups the same limit holds the model easily.
 TEST(FaceGroupsMemory, GroupsCountAgainstTheMemoryLimit) {
     const std::vector<uint8_t> bytes = editorFile([](ChunkWriter& w) {
-        w.begin(NAMED_OBJECT);
-        w.cstr("o");
-        w.begin(TRIANGLE_MESH);
-        w.begin(VERTEX_LIST);
-        w.u16(3);
-        for (int i = 0; i < 9; ++i) w.f32(float(i == 0 || i == 4 || i == 8));
-        w.end();
-        w.begin(FACE_LIST);
-        w.u16(1);
-        for (int v : {0, 1, 2, 0}) w.u16(static_cast<uint16_t>(v));
-        for (int g = 0; g < 2000; ++g) w.chunk(FACE_MATERIAL, {'m', 0, 0, 0});
-        w.end();
-        w.end();
-        w.end();
+        triangleObject(w, [](ChunkWriter& mesh) {
+            mesh.begin(FACE_LIST);
+            oneFace(mesh);
+            for (int g = 0; g < 2000; ++g) mesh.chunk(FACE_MATERIAL, {'m', 0, 0, 0});
+            mesh.end();
+        });
     });
     const uint64_t limit = 256 * 1024;
     for (bool keep : {false, true}) {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Allocation-failure sweeps: every allocation of an import (and of a bitmap decode) is
-// refused in turn, once or from then on, through the counting hook of alloc_hook.cpp. Each
+// refused in turn, once or from then on, through the counting hook (alloc_hook.h). Each
 // refusal must end as an ordinary failure: no exception leaves the library (the calls run
 // in noexcept functions, so one that escapes ends this binary), importFile returns false
 // with one line about memory, the model passes the fuzzers' checks (safe to draw, arrays

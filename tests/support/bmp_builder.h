@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bmp_rle.h"
 #include "bmp_writer.h"
 
 namespace bmpbuilder {
@@ -221,55 +222,6 @@ inline bool rleWritten(const VariantLayout& s, uint32_t x, uint32_t y, uint32_t 
     return at < from || at >= to;
 }
 
-// Encodes the written pixels of one row segment [a, b): runs of 3 or more (RLE8: equal
-// values; RLE4: an alternating pair) as encoded runs, stretches of 3 or more other pixels as
-// absolute runs (word-padded), and what is left as encoded runs of one or two pixels.
-inline void rleSegment(std::vector<uint8_t>& o, const std::vector<uint32_t>& idx, uint32_t a,
-                       uint32_t b, bool four) {
-    auto runAt = [&](uint32_t i) {
-        uint32_t k = 0;
-        while (i + k < b && k < 255 && idx[i + k] == idx[four ? i + (k & 1) : i]) ++k;
-        return k;
-    };
-    uint32_t i = a;
-    while (i < b) {
-        const uint32_t r = runAt(i);
-        if (r >= 3) {
-            o.push_back(static_cast<uint8_t>(r));
-            o.push_back(static_cast<uint8_t>(four ? idx[i] << 4 | idx[i + 1] : idx[i]));
-            i += r;
-            continue;
-        }
-        uint32_t j = i;
-        while (j < b && j - i < 255 && runAt(j) < 3) ++j;
-        const uint32_t n = j - i;
-        if (n >= 3) {
-            o.push_back(0);
-            o.push_back(static_cast<uint8_t>(n));
-            const size_t startSize = o.size();
-            for (uint32_t k = 0; k < n; ++k) {
-                if (!four) o.push_back(static_cast<uint8_t>(idx[i + k]));
-                else if (k % 2 == 0) o.push_back(static_cast<uint8_t>(idx[i + k] << 4 | 0xF));
-                else o.back() = static_cast<uint8_t>((o.back() & 0xF0) | idx[i + k]);
-            }
-            if ((o.size() - startSize) % 2) o.push_back(0xCC);
-        } else if (!four) {
-            for (uint32_t k = 0; k < n; ++k) {
-                o.push_back(1);
-                o.push_back(static_cast<uint8_t>(idx[i + k]));
-            }
-        } else {
-            // RLE4 runs of one or two pixels carry any two nibbles; an unused one is junk.
-            for (uint32_t k = 0; k < n; k += 2) {
-                const bool pair = n - k >= 2;
-                o.push_back(pair ? 2 : 1);
-                o.push_back(static_cast<uint8_t>(idx[i + k] << 4 | (pair ? idx[i + k + 1] : 0xF)));
-            }
-        }
-        i = j;
-    }
-}
-
 // RLE stream with moves between the written segments: delta when the target lies to the
 // right (and up), end of line otherwise; an end of line after a full last row, then the
 // end-of-bitmap mark. Fills `rgb` for the written pixels (the rest stays black).
@@ -278,9 +230,9 @@ inline void buildRle(const VariantLayout& s, uint32_t w, uint32_t h, uint32_t co
     const bool four = s.compression == 2;
     uint32_t cx = 0, cy = 0;
     for (uint32_t y = 0; y < h; ++y) {
-        std::vector<uint32_t> idx(w);
+        std::vector<uint8_t> idx(w);
         for (uint32_t x = 0; x < w; ++x) {
-            idx[x] = patternIndex(x, y, w, count);
+            idx[x] = static_cast<uint8_t>(patternIndex(x, y, w, count));
             if (rleWritten(s, x, y, w, h))
                 for (uint32_t c = 0; c < 3; ++c) rgb[(size_t(y) * w + x) * 3 + c] = palRgb[idx[x] * 3 + c];
         }
@@ -302,7 +254,7 @@ inline void buildRle(const VariantLayout& s, uint32_t w, uint32_t h, uint32_t co
                 cx += dx;
                 cy += dy;
             }
-            rleSegment(o, idx, a, b, four);
+            bmprle::appendRuns(o, idx.data() + a, b - a, four);
             cx = b;
             a = b;
         }

@@ -4,7 +4,7 @@
 # and with one worker per core, measured interleaved; prints both medians and their ratio
 # (target: at least 6), the machine's load, and the one-file floor (a process that makes
 # its context and draws one file) that no -j can go below.
-#   tools/snapshot/bench-batch.sh [BUILD_DIR] [RUNS] [COPIES]
+#   bench/snapshot-batch.sh [BUILD_DIR] [RUNS] [COPIES]
 # (default build/release, 9 runs, 1 copy). COPIES > 1 lists every file that many times,
 # to show how the ratio grows once the per-file work outweighs the floor.
 set -euo pipefail

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Measures how fast `3ds-inspect json` streams a large model's document.
-# Usage: tools/inspect/bench_json.sh [BUILD_DIR] [MEGABYTES]   (default build/release, 50)
+# Usage: bench/inspect-json.sh [BUILD_DIR] [MEGABYTES]   (default build/release, 50)
 # The build must have V3DS_BUILD_BENCH=ON (the release preset has it).
 set -euo pipefail
 build=${1:-build/release}
 megabytes=${2:-50}
 tool=$build/tools/inspect/3ds-inspect
-maker=$build/tools/inspect/inspect-big-scene
+maker=$build/bench/inspect-big-scene
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -2,27 +2,29 @@
 # SPDX-License-Identifier: MIT
 # Whole-process cost of a 256x256 thumbnail of a 150 KB model against the floor of creating
 # the same offscreen context and drawing one triangle, measured side by side in one run.
-#   tools/snapshot/bench-thumbnail.sh [BUILD_DIR] [RUNS]     (default build/release, 40)
+#   bench/snapshot-thumbnail.sh [BUILD_DIR] [RUNS]     (default build/release, 40)
 # Prints both medians and their ratio; the target is a ratio of at most 1.3.
 set -euo pipefail
 build=${1:-build/release}
 runs=${2:-40}
-tools="$build/tools/snapshot"
-for exe in 3ds-snapshot offscreen-triangle snapshot-bench-model; do
-  if [ ! -x "$tools/$exe" ]; then
-    echo "missing $tools/$exe: build the tree first (cmake --build $build)" >&2
+snapshot="$build/tools/snapshot/3ds-snapshot"
+triangleExe="$build/bench/offscreen-triangle"
+modelMaker="$build/bench/snapshot-bench-model"
+for exe in "$snapshot" "$triangleExe" "$modelMaker"; do
+  if [ ! -x "$exe" ]; then
+    echo "missing $exe: build the tree first (cmake --build $build)" >&2
     exit 2
   fi
 done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$tools/snapshot-bench-model" "$work" >/dev/null
+"$modelMaker" "$work" >/dev/null
 model="$work/bench-torus.3ds"
 size=$(stat -c %s "$model")
 
-thumbnail() { env -u DISPLAY "$tools/3ds-snapshot" -s 256 "$model" "$work/thumb.png"; }
-triangle() { env -u DISPLAY "$tools/offscreen-triangle" 256; }
+thumbnail() { env -u DISPLAY "$snapshot" -s 256 "$model" "$work/thumb.png"; }
+triangle() { env -u DISPLAY "$triangleExe" 256; }
 
 # Nanoseconds of one run of the given function.
 elapsed() {
@@ -54,6 +56,6 @@ awk -v t="$t" -v f="$f" 'BEGIN {
 if command -v hyperfine >/dev/null; then
   echo
   hyperfine --warmup 3 --runs "$runs" -N \
-    "env -u DISPLAY $tools/3ds-snapshot -s 256 $model $work/thumb.png" \
-    "env -u DISPLAY $tools/offscreen-triangle 256"
+    "env -u DISPLAY $snapshot -s 256 $model $work/thumb.png" \
+    "env -u DISPLAY $triangleExe 256"
 fi
