@@ -104,6 +104,11 @@ void upload(Model& model, int32_t slot, const MaterialLook& look, const BakedTex
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     }
+    if (look.transformsTexture) {
+        // A tiled map is mostly drawn smaller than it is: its mipmaps keep fine lines (bricks,
+        // tiles) from breaking up or vanishing between the sampled texels.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, glWrap(look.wrapU));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, glWrap(look.wrapV));
     if (look.wrapU == MapWrap::ClampToColour) {
