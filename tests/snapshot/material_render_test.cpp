@@ -5,6 +5,7 @@
 // alpha, a highlight for shininess, sides for two-sidedness, flat sides for the crease.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <string>
@@ -14,6 +15,7 @@
 #include "snapshot_render.h"
 #include "test_dir.h"
 #include "frame.h"
+#include "png_rgba_image.h"
 
 namespace {
 
@@ -140,6 +142,20 @@ TEST_F(MaterialPictures, HalfTransparentRedOverBlueShowsPurpleAndStaysPartlyClea
     const Picture glass = draw("glass-cube.3ds");
     EXPECT_GT(glass.count([](const Pixel& p) { return p.a == 255 && p.r > 100 && p.b > 35 && p.g < 20; }), 200);
     EXPECT_GT(glass.count([](const Pixel& p) { return p.a > 180 && p.a < 200 && p.r > 100 && p.b < 20; }), 200);
+}
+
+TEST_F(MaterialPictures, AThumbnailStaysPartlyClearWithItsColoursUnmultiplied) {
+    // The PNG holds straight alpha: where only the glass covers the clear background, the
+    // red is the glass's own red, not red times its coverage.
+    const std::string out = dir_->file("glass-thumbnail.png");
+    const std::string command =
+        std::string("env -u DISPLAY '") + SNAPSHOT_EXE + "' -s 96 '" + dir_->file("glass-cube.3ds") + "' '" + out + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    Picture pic;
+    std::string error;
+    ASSERT_TRUE(readRgbaPng(out, pic.image, error)) << error;
+    EXPECT_GT(pic.count([](const Pixel& p) { return p.a > 150 && p.a < 230 && p.r > 160 && p.g < 30; }), 100);
+    EXPECT_EQ(pic.count([](const Pixel& p) { return p.a > 150 && p.a < 230 && p.r < 120 && p.b < 30; }), 0);
 }
 
 bool blue(const Pixel& p) { return p.a == 255 && p.b > 120 && p.r < 40 && p.g < 40; }
