@@ -19,6 +19,8 @@
 #include "inputs.h"
 #include "import3ds/model_importer.h"
 
+using namespace import3ds;
+
 namespace {
 
 uint64_t allocationsNow() {

@@ -16,6 +16,8 @@
 #include "inputs.h"
 #include "smoothing_normals.h"
 
+using namespace import3ds;
+
 namespace {
 
 GridSize gridFor(int64_t cells) {

@@ -4,6 +4,8 @@
 
 #include "import3ds/model_importer.h"
 
+namespace import3ds {
+
 // Reads the children of `parent` until its tally reaches its length, the file ends or the
 // import halts for memory, handing each child to `handle` and adding what the child
 // consumed to the parent.
@@ -39,3 +41,5 @@ void ModelImporter::walkChildren(ChunkHeader& parent, const ChunkHeader* firstCh
     current = parentRecord;
     --depth_;
 }
+
+}  // namespace import3ds

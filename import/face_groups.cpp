@@ -9,6 +9,8 @@
 
 #include "import3ds/model_importer.h"
 
+namespace import3ds {
+
 namespace {
 
 // The object's record, made on first use; null when it cannot be allocated.
@@ -100,3 +102,5 @@ void ModelImporter::readSmoothingMasks(MeshObject& object, ChunkHeader& chunk) {
     groups->maskCount = object.faceCount;
     skipRest(chunk);
 }
+
+}  // namespace import3ds

@@ -4,6 +4,8 @@
 #include "chunk_walker.h"
 #include "import3ds/model_importer.h"
 
+namespace import3ds {
+
 void ModelImporter::readMaterialBlock(Model& model, ChunkHeader& chunk) {
     if (appendMaterial(model)) parseMaterialChunks(model, chunk);
 }
@@ -40,3 +42,5 @@ void ModelImporter::readDiffuse(Material& material, ChunkHeader& chunk) {
     skipBytes(*scratch, payload - got);
     addConsumed(chunk, scratch->consumed);
 }
+
+}  // namespace import3ds

@@ -14,6 +14,8 @@
 #include "fresh_array.h"
 #include "import3ds/model_importer.h"
 
+namespace import3ds {
+
 namespace {
 
 template <typename Record>
@@ -119,3 +121,5 @@ void ModelImporter::padShortTexCoordLists(Model& model) {
         ++report_.paddedTexCoordLists;
     }
 }
+
+}  // namespace import3ds

@@ -12,6 +12,8 @@
 #include "fresh_array.h"
 #include "import3ds/model_importer.h"
 
+namespace import3ds {
+
 namespace {
 
 // Face records (three u16 corners and u16 flags, 8 bytes) widened to Triangles. Two records
@@ -137,3 +139,5 @@ void ModelImporter::readTexCoords(MeshObject& object, ChunkHeader& chunk) {
     if (object.texCoords) zeroTail(object.texCoords, readBytes(chunk, object.texCoords, count * 8), count * 8);
     skipRest(chunk);
 }
+
+}  // namespace import3ds

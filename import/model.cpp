@@ -5,6 +5,8 @@
 
 #include "import3ds/face_groups.h"
 
+namespace import3ds {
+
 void freeModelArrays(Model& model) {
     for (int32_t i = 0; i < model.objectCount && static_cast<size_t>(i) < model.objects.size(); ++i) {
         MeshObject& object = model.objects[static_cast<size_t>(i)];
@@ -19,3 +21,5 @@ void freeModelArrays(Model& model) {
         freeFaceGroups(object);
     }
 }
+
+}  // namespace import3ds

@@ -11,6 +11,8 @@
 #include "import3ds/little_endian.h"
 #include "material_index.h"
 
+namespace import3ds {
+
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
               "vertex and texture coordinate lists are read straight into float arrays");
 static_assert(sizeof(Vec3) == 12 && sizeof(Vec2) == 8, "the file's record layouts are the arrays' layouts");
@@ -221,3 +223,5 @@ void ModelImporter::readEditorBlock(Model& model, ChunkHeader& chunk) {
     addConsumed(chunk, scratch->consumed);
     walkScene(model, chunk, nullptr);
 }
+
+}  // namespace import3ds

@@ -9,6 +9,8 @@
 #include "import3ds/face_groups.h"
 #include "import3ds/model_importer.h"
 
+namespace import3ds {
+
 namespace {
 
 bool faceInRange(const Triangle& face, int32_t vertexCount) {
@@ -71,3 +73,5 @@ bool isModelSafeToDraw(const Model& model) {
     }
     return true;
 }
+
+}  // namespace import3ds

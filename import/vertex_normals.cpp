@@ -17,6 +17,8 @@
 #include "import3ds/model_importer.h"
 #include "vec3.h"
 
+namespace import3ds {
+
 Vec3 vecSub(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
 Vec3 vecAdd(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
@@ -258,3 +260,5 @@ void ModelImporter::buildVertexNormals(Model& model) {
     delete[] sums;
     say("Done with face normals...\n");
 }
+
+}  // namespace import3ds

@@ -7,6 +7,8 @@
 #include "import3ds/face_groups.h"
 #include "smoothing_normals.h"
 
+using namespace import3ds;
+
 namespace {
 
 bool textureSlot(const Model& model, int32_t materialIndex) {

@@ -10,6 +10,8 @@
 #include "import3ds/model_importer.h"
 #include "model_file_check.h"
 
+using namespace import3ds;
+
 namespace {
 
 const size_t REASON_SIZE = 256;

@@ -9,4 +9,4 @@
 // `modelPath`, decodes it and stores a new texture in model.textureIds. A texture that
 // cannot be found or decoded leaves its slot at 0 (its faces draw in the material colour)
 // and is reported in one line on standard error. Needs a current GL context.
-void loadFileTextures(Model& model, const char* modelPath);
+void loadFileTextures(import3ds::Model& model, const char* modelPath);

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+using namespace import3ds;
+
 namespace {
 
 const char* statusName(ImportStatus status) {

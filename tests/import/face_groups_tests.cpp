@@ -9,6 +9,8 @@
 #include "face_group_files.h"
 #include "import_support.h"
 
+using namespace import3ds;
+
 namespace {
 
 void keepFaceGroups(ModelImporter& importer) { importer.setKeepFaceGroups(true); }

@@ -9,6 +9,8 @@
 
 #include "fuzz_checks.h"
 
+using namespace import3ds;
+
 std::unique_ptr<Imported> importBytes(const std::vector<uint8_t>& bytes, const std::string& name,
                                       const std::function<void(ModelImporter&)>& prepare) {
     // A directory per process: ctest runs the tests of this binary in parallel.

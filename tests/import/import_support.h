@@ -15,22 +15,22 @@
 
 struct Imported {
     bool ok = false;
-    ImportStatus status = ImportStatus::CannotOpen;
+    import3ds::ImportStatus status = import3ds::ImportStatus::CannotOpen;
     bool endedEarly = false;
     std::string out;  // what the import printed
-    Model model;
-    SafetyReport report;
+    import3ds::Model model;
+    import3ds::SafetyReport report;
     Imported() = default;
     Imported(const Imported&) = delete;
     Imported& operator=(const Imported&) = delete;
-    ~Imported() { freeModelArrays(model); }
+    ~Imported() { import3ds::freeModelArrays(model); }
 };
 
 // Writes `bytes` to a temporary file named `name` and imports it, after `prepare` (when
 // given) has seen the importer. Every result it returns has been checked: the model is safe
 // to draw and importFile's answer agrees with status().
 std::unique_ptr<Imported> importBytes(const std::vector<uint8_t>& bytes, const std::string& name = "model.3ds",
-                                      const std::function<void(ModelImporter&)>& prepare = nullptr);
+                                      const std::function<void(import3ds::ModelImporter&)>& prepare = nullptr);
 
 // A file: PRIMARY { body }.
 std::vector<uint8_t> primaryFile(const std::function<void(ChunkWriter&)>& body);

@@ -6,6 +6,8 @@
 #include "import3ds/model_importer.h"
 #include "material_index.h"
 
+namespace import3ds {
+
 struct ModelImporterTestAccess {
     // The importer as it is when the skip area could not be allocated.
     static void dropSkipArea(ModelImporter& importer) {
@@ -20,3 +22,5 @@ struct ModelImporterTestAccess {
     }
     static uint32_t skipAreaBytes(const ModelImporter& importer) { return importer.skipAreaBytes_; }
 };
+
+}  // namespace import3ds

@@ -8,6 +8,8 @@
 #include "import_support.h"
 #include "importer_access.h"
 
+using namespace import3ds;
+
 namespace {
 
 // The 200,000-byte skip area lives on the heap, not in the object (nor on the caller's stack).

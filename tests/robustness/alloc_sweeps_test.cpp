@@ -33,6 +33,8 @@
 #include "sweep_support.h"
 #include "whole_file.h"
 
+using namespace import3ds;
+
 namespace {
 
 using allochook::Refuse;

@@ -12,6 +12,8 @@
 #include "import3ds/model.h"
 #include "import3ds/model_importer.h"
 
+using namespace import3ds;
+
 namespace {
 
 // importFile takes a file name, so the bytes go to an in-memory file that is reopened

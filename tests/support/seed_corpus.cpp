@@ -6,6 +6,8 @@
 #include "import3ds/chunk_ids.h"
 #include "chunk_writer.h"
 
+using namespace import3ds;
+
 namespace {
 
 SceneObject triangleObject(const std::string& name, const std::string& material) {

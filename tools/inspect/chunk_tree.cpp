@@ -13,6 +13,8 @@
 #include "import3ds/little_endian.h"
 #include "quoted_text.h"
 
+using namespace import3ds;
+
 namespace {
 
 constexpr uint32_t HEADER_SIZE = 6;

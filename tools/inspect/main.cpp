@@ -14,6 +14,8 @@
 #include "summary.h"
 #include "v3ds_version.h"
 
+using namespace import3ds;
+
 namespace {
 
 constexpr int EXIT_OK = 0;

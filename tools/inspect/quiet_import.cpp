@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "quiet_import.h"
 
+using namespace import3ds;
+
 ImportOutcome importQuietly(Model& model, const char* path, uint64_t memoryLimit, bool keepFaceGroups) {
     ImportOutcome outcome;
     ModelImporter importer;

@@ -7,15 +7,15 @@
 
 struct ImportOutcome {
     bool imported = false;  // importFile returned true
-    ImportStatus status = ImportStatus::CannotOpen;
+    import3ds::ImportStatus status = import3ds::ImportStatus::CannotOpen;
     // A read came up short; also true for a file of fewer than 6 bytes, whatever its status.
     bool endedEarly = false;
-    SafetyReport safety;
+    import3ds::SafetyReport safety;
 };
 
 // `memoryLimit` as for ModelImporter::setMemoryLimit (0: none). With `keepFaceGroups`, the
 // objects also get their material groups and smoothing masks.
-ImportOutcome importQuietly(Model& model, const char* path, uint64_t memoryLimit, bool keepFaceGroups = false);
+ImportOutcome importQuietly(import3ds::Model& model, const char* path, uint64_t memoryLimit, bool keepFaceGroups = false);
 
 // One line on why the import failed, for a failed outcome.
 const char* failureReason(const ImportOutcome& outcome);

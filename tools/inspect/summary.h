@@ -10,4 +10,4 @@
 #include "import3ds/model.h"
 #include "quiet_import.h"
 
-void printSummary(const char* path, const Model& model, const ImportOutcome& outcome, FILE* out);
+void printSummary(const char* path, const import3ds::Model& model, const ImportOutcome& outcome, FILE* out);

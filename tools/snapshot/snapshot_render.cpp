@@ -17,6 +17,8 @@
 #include "snapshot_budget.h"
 #include "texture_files.h"
 
+using namespace import3ds;
+
 namespace {
 
 void drawUntextured(Model& model, int32_t materialIndex) {

@@ -19,16 +19,16 @@ const int SCENE_HEIGHT = 500;
 // found or decoded gives a warning on standard error and its material's objects are drawn untextured. False, with the reason
 // in `error`, when nothing could be imported. With `faceGroups` the import keeps the
 // objects' material and smoothing groups, which drawModelPicture draws.
-bool loadSnapshotModel(Model& model, const std::string& path, std::string& error, bool faceGroups = false);
+bool loadSnapshotModel(import3ds::Model& model, const std::string& path, std::string& error, bool faceGroups = false);
 
 // Turns the model's material bitmaps into textures, the viewer's way (mipmapped RGB, linear
 // filters), in ascending material order, looking for them from the model's folder
 // `directory` (findTextureFrom).
-void uploadSnapshotTextures(Model& model, const std::string& directory);
+void uploadSnapshotTextures(import3ds::Model& model, const std::string& directory);
 
 // Deletes the model's GL textures, so that a batch drawing many models in one context does
 // not keep them all.
-void releaseSnapshotTextures(Model& model);
+void releaseSnapshotTextures(import3ds::Model& model);
 
 // Draws the viewer's frame `frame` (0 = the first) of modelA and modelB, in a SCENE_WIDTH x
 // SCENE_HEIGHT context whose state initGlState set.
@@ -42,5 +42,5 @@ void placeModelCamera(const ModelFraming& framing, int width, int height, double
 // Draws one model in a width x height context whose state initGlState set: the background
 // cleared, framed by the vertices its faces use (frameModel), placeModelCamera's view and
 // light, then renderModel. False when no face names a vertex to frame.
-bool drawModelPicture(const Model& model, int width, int height, double yaw,
+bool drawModelPicture(const import3ds::Model& model, int width, int height, double yaw,
                       const Background& background = Background());

@@ -14,6 +14,8 @@
 
 #include "import3ds/model.h"
 
+namespace import3ds {
+
 // 32-bit words in the skip area through which skipped payloads are read (200000 bytes).
 constexpr int SKIP_BUFFER_WORDS = 50000;
 
@@ -193,3 +195,5 @@ IMPORT3DS_API void makeModelSafeToDraw(Model& model, SafetyReport& report);
 
 // True when the model keeps the rules above; tests and fuzzers assert it on every import.
 IMPORT3DS_API bool isModelSafeToDraw(const Model& model);
+
+}  // namespace import3ds
