@@ -2,7 +2,7 @@
 // The walker skeleton shared by the three chunk walkers. Internal to the importer.
 #pragma once
 
-#include "import3ds/model_importer.h"
+#include "importer_core.h"
 
 namespace import3ds {
 
@@ -13,7 +13,7 @@ namespace import3ds {
 // handled first instead of reading a header. With `printProgress`, a line is printed
 // before every tenth child, counting the children of this call from 0.
 template <typename Handler>
-void ModelImporter::walkChildren(ChunkHeader& parent, const ChunkHeader* firstChild, bool printProgress,
+void ImporterCore::walkChildren(ChunkHeader& parent, const ChunkHeader* firstChild, bool printProgress,
                                  Handler&& handle) {
     if (depth_ >= MAX_CHUNK_DEPTH) {
         skipRest(parent);

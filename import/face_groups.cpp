@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include "import3ds/model_importer.h"
+#include "importer_core.h"
 
 namespace import3ds {
 
@@ -48,7 +48,7 @@ void freeFaceGroups(MeshObject& object) {
     object.faceGroups = nullptr;
 }
 
-void ModelImporter::keepFaceGroup(MeshObject& object, const char (&name)[NAME_SIZE], int32_t materialIndex,
+void ImporterCore::keepFaceGroup(MeshObject& object, const char (&name)[NAME_SIZE], int32_t materialIndex,
                                   ChunkHeader& chunk) {
     // u16 count, then count x u16 face numbers; a count past the chunk keeps what is there.
     const uint32_t declared = readU16(chunk);
@@ -76,7 +76,7 @@ void ModelImporter::keepFaceGroup(MeshObject& object, const char (&name)[NAME_SI
     skipRest(chunk);
 }
 
-void ModelImporter::readSmoothingMasks(MeshObject& object, ChunkHeader& chunk) {
+void ImporterCore::readSmoothingMasks(MeshObject& object, ChunkHeader& chunk) {
     // One u32 per face of the list before it. Masks the chunk lacks are 0 (a flat face);
     // masks past the faces are skipped. A second chunk replaces the first.
     const uint32_t faceCount = object.faceCount > 0 ? static_cast<uint32_t>(object.faceCount) : 0;

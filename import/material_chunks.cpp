@@ -2,15 +2,15 @@
 // Material blocks: name, diffuse colour and the texture map's bitmap file name.
 #include "import3ds/chunk_ids.h"
 #include "chunk_walker.h"
-#include "import3ds/model_importer.h"
+#include "importer_core.h"
 
 namespace import3ds {
 
-void ModelImporter::readMaterialBlock(Model& model, ChunkHeader& chunk) {
+void ImporterCore::readMaterialBlock(Model& model, ChunkHeader& chunk) {
     if (appendMaterial(model)) parseMaterialChunks(model, chunk);
 }
 
-void ModelImporter::parseMaterialChunks(Model& model, ChunkHeader& parent) {
+void ImporterCore::parseMaterialChunks(Model& model, ChunkHeader& parent) {
     // Every write goes to the last material, at both levels (block and texture map).
     walkChildren(parent, nullptr, false, [&](ChunkHeader& child) {
         Material& material = model.materials.back();
@@ -24,7 +24,7 @@ void ModelImporter::parseMaterialChunks(Model& model, ChunkHeader& parent) {
     });
 }
 
-void ModelImporter::readDiffuse(Material& material, ChunkHeader& chunk) {
+void ImporterCore::readDiffuse(Material& material, ChunkHeader& chunk) {
     // DIFFUSE_COLOR holds colour sub-chunks; the first one's payload is R, G, B whatever
     // its identifier (24-bit 0x0011 in practice). Further sub-chunks are left for the
     // walker, which skips them as siblings.

@@ -14,7 +14,7 @@
 
 #include "import3ds/face_groups.h"
 #include "fresh_array.h"
-#include "import3ds/model_importer.h"
+#include "importer_core.h"
 #include "vec3.h"
 
 namespace import3ds {
@@ -227,7 +227,7 @@ void objectNormals(MeshObject& object, NormalSum* sums) {
 
 }  // namespace
 
-void ModelImporter::buildVertexNormals(Model& model) {
+void ImporterCore::buildVertexNormals(Model& model) {
     say("Computing face normals...\n");
     if (model.objectCount < 1) return;
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "import3ds/model_importer.h"
+#include "importer_core.h"
 #include "material_index.h"
 
 namespace import3ds {
@@ -11,16 +12,17 @@ namespace import3ds {
 struct ModelImporterTestAccess {
     // The importer as it is when the skip area could not be allocated.
     static void dropSkipArea(ModelImporter& importer) {
-        if (importer.skipArea_ != importer.fallbackSkipArea_) delete[] importer.skipArea_;
-        importer.skipArea_ = importer.fallbackSkipArea_;
-        importer.skipAreaBytes_ = sizeof importer.fallbackSkipArea_;
+        ImporterCore& core = *importer.core_;
+        if (core.skipArea_ != core.fallbackSkipArea_) delete[] core.skipArea_;
+        core.skipArea_ = core.fallbackSkipArea_;
+        core.skipAreaBytes_ = sizeof core.fallbackSkipArea_;
     }
     // The importer as it is when the material index could not be allocated.
     static void dropMaterialIndex(ModelImporter& importer) {
-        delete importer.materialIndex_;
-        importer.materialIndex_ = nullptr;
+        delete importer.core_->materialIndex_;
+        importer.core_->materialIndex_ = nullptr;
     }
-    static uint32_t skipAreaBytes(const ModelImporter& importer) { return importer.skipAreaBytes_; }
+    static uint32_t skipAreaBytes(const ModelImporter& importer) { return importer.core_->skipAreaBytes_; }
 };
 
 }  // namespace import3ds
