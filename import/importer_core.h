@@ -62,6 +62,7 @@ public:
     size_t sourceRead(void* dest, size_t count);
     int sourceGetc();
     void reset();
+    const char* openProblem() const;
     bool run(Model& model, const char* name);
     void skipBytes(ChunkHeader& chunk, uint32_t count);
     void skipRest(ChunkHeader& chunk) { skipBytes(chunk, bytesLeft(chunk)); }
@@ -128,7 +129,9 @@ public:
     bool halted_ = false;          // an allocation failed or would pass the limit
     bool limitReached_ = false;    // the limit, not the system, halted it
     ImportStatus status_ = ImportStatus::CannotOpen;
-    int systemError_ = 0;          // errno of a failed open or read; 0 when the system reported none
+    int openError_ = 0;            // errno of the failed open (EINVAL without a name), else 0
+    const char* notRegularKind_ = nullptr;  // what the name is when it is no regular file
+    int readError_ = 0;            // errno of a read that failed, else 0
     uint64_t memoryLimit_ = 0;
     uint64_t held_ = 0;            // bytes admitted and not released
     uint64_t objectListBytes_ = 0;    // the object list's block, when this import made it

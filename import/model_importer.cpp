@@ -11,6 +11,7 @@
 #include "chunk_walker.h"
 #include "import3ds/little_endian.h"
 #include "material_index.h"
+#include "import3ds/regular_file.h"
 
 namespace import3ds {
 
@@ -49,7 +50,9 @@ void ImporterCore::reset() {
     ended_ = false;
     halted_ = false;
     limitReached_ = false;
-    systemError_ = 0;
+    openError_ = 0;
+    notRegularKind_ = nullptr;
+    readError_ = 0;
     held_ = 0;
     objectListBytes_ = 0;
     materialListBytes_ = 0;
@@ -60,12 +63,19 @@ void ImporterCore::reset() {
 
 bool ImporterCore::importFile(Model& model, const char* fileName) {
     reset();
-    errno = 0;
-    if (fileName) file = std::fopen(fileName, "rb");
+    const OpenedFile opened = openRegularFile(fileName);
+    file = opened.file;
+    openError_ = opened.error;
+    notRegularKind_ = opened.kind;
+    if (opened.kind) {
+        status_ = ImportStatus::NotRegularFile;
+        say("Unable to read the file: %s is %s, not a regular file!", fileName, opened.kind);
+        return false;
+    }
     if (!file) {
         status_ = ImportStatus::CannotOpen;
-        systemError_ = fileName ? errno : EINVAL;
         say("Unable to find the file: %s!", fileName ? fileName : "");
+        errno = openError_;  // as the failed open left it, whatever the log's write did
         return false;
     }
     ownsFile_ = true;
@@ -76,7 +86,7 @@ bool ImporterCore::importStream(Model& model, FILE* stream, const char* name) {
     reset();
     if (!stream) {
         status_ = ImportStatus::CannotOpen;
-        systemError_ = EBADF;
+        openError_ = EBADF;
         say("Unable to find the file: %s!", name);
         return false;
     }
@@ -89,7 +99,7 @@ bool ImporterCore::importBytes(Model& model, const void* data, size_t size, cons
     reset();
     if (!data && size > 0) {
         status_ = ImportStatus::CannotOpen;
-        systemError_ = EINVAL;
+        openError_ = EINVAL;
         say("Unable to find the file: %s!", name);
         return false;
     }
@@ -132,6 +142,12 @@ bool ImporterCore::run(Model& model, const char* name) {
     return status_ == ImportStatus::Complete;
 }
 
+const char* ImporterCore::openProblem() const {
+    if (status_ == ImportStatus::NotRegularFile && notRegularKind_) return notRegularKind_;
+    if (status_ != ImportStatus::CannotOpen || openError_ == 0) return "";
+    return std::strerror(openError_);
+}
+
 void ImporterCore::closeFile() {
     if (file && ownsFile_) std::fclose(file);
     file = nullptr;
@@ -151,14 +167,14 @@ size_t ImporterCore::sourceRead(void* dest, size_t count) {
         return got;
     }
     const size_t got = std::fread(dest, 1, count, file);
-    if (got < count && std::ferror(file) && systemError_ == 0) systemError_ = errno;
+    if (got < count && std::ferror(file) && readError_ == 0) readError_ = errno;
     return got;
 }
 
 int ImporterCore::sourceGetc() {
     if (!file) return bytePosition_ < byteCount_ ? bytes_[bytePosition_++] : EOF;
     const int c = std::getc(file);
-    if (c == EOF && std::ferror(file) && systemError_ == 0) systemError_ = errno;
+    if (c == EOF && std::ferror(file) && readError_ == 0) readError_ = errno;
     return c;
 }
 
@@ -317,6 +333,10 @@ const SafetyReport& ModelImporter::safetyReport() const {
 void ModelImporter::setKeepFaceGroups(bool keep) {
     if (core_) core_->keepFaceGroups_ = keep;
 }
+
+const char* ModelImporter::openProblem() const { return core_ ? core_->openProblem() : ""; }
+
+int ModelImporter::openError() const { return core_ ? core_->openError_ : 0; }
 
 bool ModelImporter::endedEarly() const { return core_ && core_->ended_; }
 

@@ -8,7 +8,6 @@
 
 #include "file_textures.h"
 #include "import3ds/model_importer.h"
-#include "model_file_check.h"
 
 using namespace import3ds;
 
@@ -22,22 +21,27 @@ void reportBadFile(const char* path, const char* why) { std::fprintf(stderr, "3d
 
 bool loadFileScene(FileScene& scene, const char* path, bool quiet) {
     releaseFileScene(scene);
-    char why[REASON_SIZE] = {};
-    if (!checkModelFile(path, why, sizeof why)) {
-        reportBadFile(path, why);
-        return false;
-    }
     ModelImporter importer;
     if (quiet) {
         importer.setLog(nullptr);
     }
     // Each face in its group's material, each corner with its smoothing-group normal.
     importer.setKeepFaceGroups(true);
-    // False after a good check means the file ended early or memory ran out: what came
-    // before is shown, with a note. A file that went away or changed since the check is not.
+    // A file that ended early or ran out of memory is shown with what came before, with a
+    // note. One that cannot be read, or is not a 3DS file, is named with the import's reason.
     const bool complete = importer.importFile(scene.model, path);
-    if (!complete && (importer.status() == ImportStatus::CannotOpen || importer.status() == ImportStatus::NotA3ds)) {
-        reportBadFile(path, "cannot be imported");
+    const ImportStatus status = importer.status();
+    if (!complete && (status == ImportStatus::CannotOpen || status == ImportStatus::NotRegularFile ||
+                      status == ImportStatus::NotA3ds)) {
+        char why[REASON_SIZE] = {};
+        if (status == ImportStatus::CannotOpen) {
+            std::snprintf(why, sizeof why, "%s", importer.openProblem());
+        } else if (status == ImportStatus::NotRegularFile) {
+            std::snprintf(why, sizeof why, "is %s, not a regular file", importer.openProblem());
+        } else {
+            std::snprintf(why, sizeof why, "not a 3DS file (no PRIMARY chunk at its start)");
+        }
+        reportBadFile(path, why);
         releaseFileScene(scene);
         return false;
     }

@@ -46,6 +46,8 @@ ToolRun InspectTest::run(const std::vector<std::string>& args) const {
         if (out < 0 || err < 0 || chdir(dir_.c_str()) != 0) _exit(127);
         dup2(out, 1);
         dup2(err, 2);
+        // A tool that waits (on a named pipe, say) is killed, and its status tells so.
+        alarm(30);
         execv(argv[0], argv.data());
         _exit(127);
     }

@@ -11,7 +11,8 @@
 struct ToolRun {
     std::string out;
     std::string err;
-    int status = -1;  // exit status; 128 + signal number when the tool was killed
+    int status = -1;  // exit status; 128 + signal number when the tool was killed (SIGALRM
+                      // after 30 s: no command may wait)
 };
 
 // A fresh directory per test, removed afterwards; the tool runs with it as working directory,

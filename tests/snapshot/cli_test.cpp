@@ -82,12 +82,13 @@ void writeFixtures(const TestDir& dir) {
     ASSERT_TRUE(dir.write("empty.3ds", writeScene(Scene())));
     ASSERT_TRUE(dir.write("text.3ds", {'h', 'e', 'l', 'l', 'o'}));
     ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo(dir.file("pipe.3ds").c_str(), 0600), 0);  // no writer: an open would wait
 }
 
 // Runs 3ds-snapshot with `args` in the fixture folder; its output lands in dir/stdout and
-// dir/stderr. Returns the exit status, -1 when it did not exit.
+// dir/stderr. Returns the exit status, -1 when it did not exit, 124 when it ran a minute.
 int runSnapshot(const TestDir& dir, const std::string& args) {
-    const std::string command = "cd " + dir.path() + " && env -u DISPLAY " SNAPSHOT_EXE " " + args +
+    const std::string command = "cd " + dir.path() + " && timeout 60 env -u DISPLAY " SNAPSHOT_EXE " " + args +
                                 " >" + dir.file("stdout") + " 2>" + dir.file("stderr");
     const int raw = std::system(command.c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -136,8 +137,10 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"help_model", "model --help", 0, 0, 0, "", "--background COLOR"},
         CliCase{"help_thumbnail", "-s --help", 0, 0, 0, "", "usage: 3ds-snapshot -s SIZE [OPTIONS] INPUT OUTPUT"},
         CliCase{"version", "--version", 0, 0, 0, "", "3ds-snapshot " V3DS_VERSION "\n"},
-        CliCase{"model_missing", "model INnone.3ds OUT", 1, 0, 0, "none.3ds: No such file or directory"},
-        CliCase{"model_is_a_directory", "-s 32 INsub OUT", 1, 0, 0, "sub: is a directory"},
+        CliCase{"model_missing", "model INnone.3ds OUT", 1, 0, 0, "none.3ds: cannot be opened: No such file or directory"},
+        CliCase{"model_is_a_directory", "-s 32 INsub OUT", 1, 0, 0, "sub: is a directory, not a regular file"},
+        CliCase{"model_named_pipe", "model INpipe.3ds OUT", 1, 0, 0, "pipe.3ds: is a named pipe, not a regular file"},
+        CliCase{"thumbnail_named_pipe", "-s 128 INpipe.3ds OUT", 1, 0, 0, "pipe.3ds: is a named pipe, not a regular file"},
         CliCase{"model_not_3ds", "-s 32 INtext.3ds OUT", 1, 0, 0, "text.3ds: not a 3DS file"},
         CliCase{"model_without_vertices", "-s 32 INempty.3ds OUT", 1, 0, 0, "no vertex"},
         CliCase{"unwritable_output", "-s 32 INtri.3ds INnodir/out.png", 1, 0, 0, "cannot write"},
@@ -175,11 +178,13 @@ TEST_P(Batch, ReportsAndSkipsTheBadFiles) {
     writeFixtures(dir);
     const std::string jobs = std::to_string(GetParam());
     ASSERT_EQ(runSnapshot(dir, "-s 48 tri.3ds single.png"), 0);
-    EXPECT_EQ(runSnapshot(dir, "-s 48 -j " + jobs + " --out-dir pics text.3ds tri.3ds none.3ds sub -- -dash.3ds"), 1);
+    EXPECT_EQ(runSnapshot(dir, "-s 48 -j " + jobs + " --out-dir pics text.3ds tri.3ds none.3ds sub pipe.3ds -- -dash.3ds"), 1);
     const std::string errors = readFile(dir.file("stderr"));
     for (const char* line : {"3ds-snapshot: text.3ds: not a 3DS file\n",
-                             "3ds-snapshot: cannot open none.3ds: No such file or directory\n",
-                             "3ds-snapshot: sub: is a directory\n", "3ds-snapshot: 3 of 5 files failed\n"}) {
+                             "3ds-snapshot: none.3ds: cannot be opened: No such file or directory\n",
+                             "3ds-snapshot: sub: is a directory, not a regular file\n",
+                             "3ds-snapshot: pipe.3ds: is a named pipe, not a regular file\n",
+                             "3ds-snapshot: 4 of 6 files failed\n"}) {
         EXPECT_NE(errors.find(line), std::string::npos) << errors;
     }
     EXPECT_EQ(errors.find('\r'), std::string::npos) << "no progress line when standard error is a file";

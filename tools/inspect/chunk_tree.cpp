@@ -11,6 +11,7 @@
 
 #include "import3ds/chunk_catalog.h"
 #include "import3ds/little_endian.h"
+#include "import3ds/regular_file.h"
 #include "quoted_text.h"
 
 using namespace import3ds;
@@ -29,8 +30,11 @@ public:
         if (file_) std::fclose(file_);
     }
 
-    bool open(const char* path) {
-        file_ = std::fopen(path, "rb");
+    // False when it cannot be read; `kind` then says what the name is, if not a regular file.
+    bool open(const char* path, const char*& kind) {
+        const OpenedFile opened = openRegularFile(path);
+        file_ = opened.file;
+        kind = opened.kind;
         if (!file_ || fseeko(file_, 0, SEEK_END) != 0) return false;
         off_t end = ftello(file_);
         if (end < 0) return false;
@@ -283,9 +287,14 @@ private:
 
 }  // namespace
 
-TreeStatus printChunkTree(const char* path, FILE* out) {
+TreeStatus printChunkTree(const char* path, FILE* out, const char** notRegularKind) {
     FileBytes file;
-    if (!file.open(path)) return TreeStatus::CannotOpen;
+    const char* kind = nullptr;
+    if (!file.open(path, kind)) {
+        if (!kind) return TreeStatus::CannotOpen;
+        if (notRegularKind) *notRegularKind = kind;
+        return TreeStatus::NotRegularFile;
+    }
     TreeWalker(file, out).walkFile();
     uint8_t id[2] = {};
     bool primary = file.size() >= HEADER_SIZE && file.read(0, id, 2) == 2 && loadLe16(id) == PRIMARY;

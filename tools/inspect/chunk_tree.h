@@ -15,6 +15,10 @@ enum class TreeStatus {
     Listed,      // the file begins with a PRIMARY chunk header
     NotPrimary,  // listed, but the file does not begin with a whole PRIMARY header
     CannotOpen,  // cannot be opened or its size cannot be found; nothing written
+    NotRegularFile,  // a directory, named pipe, socket or device: not opened for reading,
+                     // as the import refuses it; nothing written
 };
 
-TreeStatus printChunkTree(const char* path, FILE* out);
+// Opens the file as the import does (import3ds/regular_file.h). For NotRegularFile,
+// `notRegularKind` (when given) receives what the name is: "a named pipe", "a directory"...
+TreeStatus printChunkTree(const char* path, FILE* out, const char** notRegularKind = nullptr);

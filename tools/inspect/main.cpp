@@ -84,11 +84,15 @@ int runJson(const char* path, bool groups) {
 int runTree(const char* path, bool) {
     static char buffer[1 << 16];
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-    switch (printChunkTree(path, stdout)) {
+    const char* kind = nullptr;
+    switch (printChunkTree(path, stdout, &kind)) {
     case TreeStatus::Listed:
         return EXIT_OK;
     case TreeStatus::NotPrimary:
         std::fprintf(stderr, "3ds-inspect: %s: the file does not begin with a PRIMARY chunk\n", path);
+        return EXIT_NOT_IMPORTED;
+    case TreeStatus::NotRegularFile:
+        std::fprintf(stderr, "3ds-inspect: %s: the file is %s, not a regular file\n", path, kind);
         return EXIT_NOT_IMPORTED;
     case TreeStatus::CannotOpen:
         break;

@@ -13,12 +13,15 @@ ImportOutcome importQuietly(Model& model, const char* path, uint64_t memoryLimit
     outcome.status = importer.status();
     outcome.endedEarly = importer.endedEarly();
     outcome.safety = importer.safetyReport();
+    if (outcome.status == ImportStatus::NotRegularFile)
+        outcome.notRegular = std::string("the file is ") + importer.openProblem() + ", not a regular file";
     return outcome;
 }
 
 const char* failureReason(const ImportOutcome& outcome) {
     switch (outcome.status) {
         case ImportStatus::CannotOpen: return "cannot open the file";
+        case ImportStatus::NotRegularFile: return outcome.notRegular.c_str();
         case ImportStatus::NotA3ds: return "the file does not begin with a PRIMARY chunk";
         case ImportStatus::EndedEarly: return "the file ends inside a chunk";
         case ImportStatus::MemoryLimit: return "the model passes the memory limit (see --memory-limit)";

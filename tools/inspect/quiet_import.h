@@ -2,6 +2,8 @@
 // One import as the viewer makes it, with the import's messages silenced, and how it ended.
 #pragma once
 
+#include <string>
+
 #include "import3ds/model.h"
 #include "import3ds/model_importer.h"
 
@@ -11,6 +13,8 @@ struct ImportOutcome {
     // A read came up short; also true for a file of fewer than 6 bytes, whatever its status.
     bool endedEarly = false;
     import3ds::SafetyReport safety;
+    // For NotRegularFile: "the file is a named pipe, not a regular file" (what the name is).
+    std::string notRegular;
 };
 
 // `memoryLimit` as for ModelImporter::setMemoryLimit (0: none). With `keepFaceGroups`, the

@@ -17,7 +17,6 @@
 
 #include "frame.h"
 #include "import3ds/model_importer.h"
-#include "model_file_check.h"
 #include "offscreen_context.h"
 #include "snapshot_render.h"
 
@@ -51,11 +50,6 @@ bool writePicture(const OffscreenContext& context, const PictureJob& job, const 
 }
 
 bool drawInContext(const OffscreenContext& context, const PictureJob& job, const PictureSettings& settings) {
-    const std::string problem = modelFileProblem(job.input);
-    if (!problem.empty()) {
-        std::fprintf(stderr, "3ds-snapshot: %s\n", problem.c_str());
-        return false;
-    }
     Model model;
     std::string error;
     if (!loadSnapshotModel(model, job.input, error, true)) {

@@ -71,7 +71,11 @@ bool loadSnapshotModel(Model& model, const std::string& path, std::string& error
         return false;
     }
     if (importer.status() == ImportStatus::CannotOpen) {
-        error = "cannot be opened";
+        error = std::string("cannot be opened: ") + importer.openProblem();
+        return false;
+    }
+    if (importer.status() == ImportStatus::NotRegularFile) {
+        error = std::string("is ") + importer.openProblem() + ", not a regular file";
         return false;
     }
     if (!complete && model.objectCount == 0 && model.materialCount == 0) {

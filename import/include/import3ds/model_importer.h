@@ -31,6 +31,8 @@ enum class ImportStatus {
     EndedEarly,  // the file ended inside a chunk; the model holds what was read before
     MemoryLimit, // an allocation would pass setMemoryLimit's limit, or the system refused
                  // one; the model holds what was read before
+    NotRegularFile, // the name is a directory, named pipe, socket or device: refused before
+                    // a byte was read (the open never waits on it); the model is unchanged
 };
 
 // What makeModelSafeToDraw changed in the objects of one import.
@@ -63,6 +65,14 @@ public:
 
     // How the last importFile call ended; CannotOpen before the first call.
     IMPORT3DS_API ImportStatus status() const;
+
+    // Why the last importFile could not read its file, for CannotOpen and NotRegularFile: the
+    // system's text for the failed open ("No such file or directory"; "Invalid argument"
+    // without a name), or what the name is instead of a regular file ("a named pipe", "a directory", ...).
+    // Empty for every other status.
+    IMPORT3DS_API const char* openProblem() const;
+    // errno of the failed open for CannotOpen (EINVAL without a name); 0 otherwise.
+    IMPORT3DS_API int openError() const;
 
     // Where the import's messages go: standard output by default, nowhere when null.
     IMPORT3DS_API void setLog(FILE* log);
