@@ -7,6 +7,8 @@
 #include "importer_core.h"
 #include "material_index.h"
 
+#include <vector>
+
 namespace import3ds {
 
 struct ModelImporterTestAccess {
@@ -21,6 +23,11 @@ struct ModelImporterTestAccess {
     static void dropMaterialIndex(ModelImporter& importer) {
         delete importer.core_->materialIndex_;
         importer.core_->materialIndex_ = nullptr;
+    }
+    // An import from memory through this importer, as loadBytes makes one.
+    static bool importBytes(ModelImporter& importer, Model& model, const std::vector<uint8_t>& bytes,
+                            const char* name) {
+        return importer.core_->importBytes(model, bytes.data(), bytes.size(), name);
     }
     static uint32_t skipAreaBytes(const ModelImporter& importer) { return importer.core_->skipAreaBytes_; }
 };
