@@ -20,6 +20,7 @@ public:
     bool endedEarly = false;
     SafetyReport report;
     char message[512] = "";
+    char openProblem[64] = "";
 };
 
 struct LoadAccess {
@@ -29,8 +30,17 @@ struct LoadAccess {
 
 namespace {
 
-// The state of a load that could not get memory for its own records.
-const char* const NO_MEMORY = "out of memory before the import could start";
+// The state of every load that could not get memory for its own records; never released.
+LoadState* noMemoryState() {
+    static LoadState state = [] {
+        LoadState s;
+        s.status = ImportStatus::MemoryLimit;
+        s.systemError = ENOMEM;
+        std::snprintf(s.message, sizeof s.message, "out of memory before the import could start");
+        return s;
+    }();
+    return &state;
+}
 
 // The options that `options.version` says the caller knows; the others keep their defaults.
 LoadOptions knownOptions(const LoadOptions& options) {
@@ -86,15 +96,16 @@ LoadResult runLoad(const LoadOptions& given, const char* defaultName, Start&& st
     const char* name = options.name ? options.name : defaultName;
     LoadResult result = LoadAccess::make();
     LoadState* state = LoadAccess::state(result);
-    ImporterCore* core = state ? new (std::nothrow) ImporterCore : nullptr;
+    ImporterCore* core = state != noMemoryState() ? new (std::nothrow) ImporterCore : nullptr;
     if (!core) {
         if (options.log)
             std::fprintf(options.log, "The import of %s ran out of memory: the model holds what was read before.\n",
                          name ? name : "");
-        if (state) {
+        if (state != noMemoryState()) {
             state->status = ImportStatus::MemoryLimit;
             state->systemError = ENOMEM;
-            std::snprintf(state->message, sizeof state->message, "%s: %s", name ? name : "", NO_MEMORY);
+            std::snprintf(state->message, sizeof state->message, "%s: out of memory before the import could start",
+                          name ? name : "");
         }
         return result;
     }
@@ -109,13 +120,16 @@ LoadResult runLoad(const LoadOptions& given, const char* defaultName, Start&& st
     else if (core->readError_ != 0) state->systemError = core->readError_;
     else if (core->status_ == ImportStatus::MemoryLimit && !core->limitReached_) state->systemError = ENOMEM;
     describe(*state, *core, name ? name : "");
+    std::snprintf(state->openProblem, sizeof state->openProblem, "%s", core->openProblem());
     delete core;
     return result;
 }
 
 }  // namespace
 
-LoadResult::LoadResult() : model_(), state_(new (std::nothrow) LoadState) {}
+LoadResult::LoadResult() : model_(), state_(new (std::nothrow) LoadState) {
+    if (!state_) state_ = noMemoryState();
+}
 
 LoadResult::LoadResult(LoadResult&& other) noexcept : model_(std::move(other.model_)), state_(other.state_) {
     other.model_ = Model{};
@@ -125,7 +139,7 @@ LoadResult::LoadResult(LoadResult&& other) noexcept : model_(std::move(other.mod
 LoadResult& LoadResult::operator=(LoadResult&& other) noexcept {
     if (this != &other) {
         freeModelArrays(model_);
-        delete state_;
+        if (state_ != noMemoryState()) delete state_;
         model_ = std::move(other.model_);
         state_ = other.state_;
         other.model_ = Model{};
@@ -136,7 +150,7 @@ LoadResult& LoadResult::operator=(LoadResult&& other) noexcept {
 
 LoadResult::~LoadResult() {
     freeModelArrays(model_);
-    delete state_;
+    if (state_ != noMemoryState()) delete state_;
 }
 
 ImportStatus LoadResult::status() const { return state_ ? state_->status : ImportStatus::CannotOpen; }
@@ -144,6 +158,8 @@ ImportStatus LoadResult::status() const { return state_ ? state_->status : Impor
 int LoadResult::systemError() const { return state_ ? state_->systemError : 0; }
 
 const char* LoadResult::message() const { return state_ ? state_->message : ""; }
+
+const char* LoadResult::openProblem() const { return state_ ? state_->openProblem : ""; }
 
 bool LoadResult::endedEarly() const { return state_ && state_->endedEarly; }
 

@@ -8,7 +8,7 @@
 #include "import3ds/model_importer.h"
 
 struct ImportOutcome {
-    bool imported = false;  // importFile returned true
+    bool imported = false;  // the import read PRIMARY to its end
     import3ds::ImportStatus status = import3ds::ImportStatus::CannotOpen;
     // A read came up short; also true for a file of fewer than 6 bytes, whatever its status.
     bool endedEarly = false;
@@ -18,7 +18,8 @@ struct ImportOutcome {
 };
 
 // `memoryLimit` as for ModelImporter::setMemoryLimit (0: none). With `keepFaceGroups`, the
-// objects also get their material groups and smoothing masks.
+// objects also get their material groups and smoothing masks. `model` is replaced by the
+// imported one.
 ImportOutcome importQuietly(import3ds::Model& model, const char* path, uint64_t memoryLimit, bool keepFaceGroups = false);
 
 // One line on why the import failed, for a failed outcome.

@@ -68,6 +68,9 @@ public:
     // One line without a newline, naming the source: "bed29.3ds: read to its end",
     // "missing.3ds: cannot open: No such file or directory", ...
     IMPORT3DS_API const char* message() const;
+    // As ModelImporter::openProblem: the system's text for CannotOpen ("No such file or
+    // directory"), what the name is for NotRegularFile ("a named pipe"); empty otherwise.
+    IMPORT3DS_API const char* openProblem() const;
     // True once a read came up short (ModelImporter::endedEarly).
     IMPORT3DS_API bool endedEarly() const;
     // What the import corrected so that the model is safe to draw.
