@@ -29,7 +29,7 @@ foreach(component bin lib dev)
 endforeach()
 
 # Debian wants a copyright file and a changelog in every package's documentation folder.
-set(changelog ${CMAKE_BINARY_DIR}/packaging/changelog.Debian)
+set(changelog ${PROJECT_BINARY_DIR}/packaging/changelog.Debian)
 string(TIMESTAMP changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
 file(WRITE ${changelog} "viewer3ds (${PROJECT_VERSION}-${V3DS_PACKAGE_RELEASE}) unstable; urgency=medium
 
