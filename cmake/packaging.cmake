@@ -2,7 +2,7 @@
 # Debian packages, one per install component, made by `cpack -G DEB` in a build tree:
 #   viewer3ds         bin  3ds-viewer, 3ds-inspect, 3ds-snapshot, their man pages, the
 #                          desktop entry and the thumbnailer entry
-#   libimport3ds1     lib  the shared importer (the number is its SONAME version)
+#   libimport3ds2     lib  the shared importer (the number is its SONAME version)
 #   libimport3ds-dev  dev  headers, static library, CMake package, pkg-config file
 # Only components that have install rules in this tree become packages. Depends of every
 # package are computed by dpkg-shlibdeps from the shared libraries its files link.
@@ -18,7 +18,7 @@ v3ds_component_built("Debian packages")
 
 set(V3DS_PACKAGE_RELEASE 1)
 set(V3DS_PACKAGE_MAINTAINER "viewer3ds maintainers <maintainers@viewer3ds.example>")
-set(V3DS_LIB_PACKAGE libimport3ds${PROJECT_VERSION_MAJOR})
+set(V3DS_LIB_PACKAGE libimport3ds${IMPORT3DS_SOVERSION})
 
 get_cmake_property(installed_components COMPONENTS)
 set(CPACK_COMPONENTS_ALL "")
