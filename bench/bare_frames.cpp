@@ -28,6 +28,8 @@
 #include "model_bounds.h"
 #include "neutral_light.h"
 
+using namespace import3ds;
+
 namespace {
 
 enum class Mode { Buffers, Immediate, Load };

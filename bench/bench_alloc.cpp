@@ -20,6 +20,8 @@
 #include "whole_file.h"
 #include "import3ds/model_importer.h"
 
+using namespace import3ds;
+
 namespace {
 
 // Fixed allowance per import: the FILE record and its buffer, the importer's chunk records,

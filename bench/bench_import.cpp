@@ -17,7 +17,10 @@
 #include "alloc_hook.h"
 #include "fresh_array.h"
 #include "inputs.h"
+#include "import3ds/load.h"
 #include "import3ds/model_importer.h"
+
+using namespace import3ds;
 
 namespace {
 
@@ -70,6 +73,27 @@ void BM_Import(benchmark::State& state, const InputFile& file) {
     state.counters["file_bytes"] = static_cast<double>(file.bytes);
     state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
     countImportedModel(state, file);
+}
+
+// The same import from bytes already in memory (loadBytes): no stdio copies, the bytes read
+// where they lie.
+void BM_LoadBytes(benchmark::State& state, const InputFile& file) {
+    std::vector<uint8_t> bytes(static_cast<size_t>(file.bytes));
+    FILE* f = std::fopen(file.path.c_str(), "rb");
+    if (!f || std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
+        if (f) std::fclose(f);
+        state.SkipWithError("cannot read input");
+        return;
+    }
+    std::fclose(f);
+    const int64_t faults = minorFaultsNow();
+    for (auto _ : state) {
+        LoadResult result = loadBytes(bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(result.model().objects.data());
+    }
+    setFaultCounter(state, faults);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.bytes));
+    state.counters["file_bytes"] = static_cast<double>(file.bytes);
 }
 
 // The floor: everything the import reads, with one read into memory it has to allocate.
@@ -215,6 +239,7 @@ int main(int argc, char** argv) {
 
     for (const InputFile& f : files) {
         benchmark::RegisterBenchmark(("import/" + f.name).c_str(), BM_Import, f)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("loadbytes/" + f.name).c_str(), BM_LoadBytes, f)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("rawread/" + f.name).c_str(), BM_RawRead, f)->Unit(benchmark::kMicrosecond);
     }
     for (const InputFile& f : generated) {

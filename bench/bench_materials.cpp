@@ -22,6 +22,8 @@
 #include "neutral_light.h"
 #include "offscreen_context.h"
 
+using namespace import3ds;
+
 namespace {
 
 const int SIDE = 512;

@@ -10,6 +10,8 @@
 #include "inputs.h"
 #include "import3ds/model_importer.h"
 
+using namespace import3ds;
+
 namespace {
 
 GridSize gridFor(int64_t cells) {

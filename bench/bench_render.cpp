@@ -17,6 +17,8 @@
 #include "inputs.h"
 #include "import3ds/model_importer.h"
 
+using namespace import3ds;
+
 namespace {
 
 enum class Kind { Colored, Textured, White };

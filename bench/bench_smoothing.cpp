@@ -17,6 +17,8 @@
 #include "crease_normals.h"
 #include "smoothing_normals.h"
 
+using namespace import3ds;
+
 namespace {
 
 GridSize gridFor(int64_t cells) {

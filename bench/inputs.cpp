@@ -14,6 +14,8 @@
 #include "bmp_writer.h"
 #include "import3ds/chunk_ids.h"
 
+using namespace import3ds;
+
 namespace {
 
 constexpr float TAU = 6.2831853f;

@@ -16,7 +16,7 @@ SceneObject torusObject(const std::string& name, int w, int h, bool texCoords);
 
 // The same grid as an in-memory object in the model's own axes; the caller owns the
 // positions and faces arrays (array new) and releases them with freeModelArrays.
-MeshObject torusMesh(int w, int h);
+import3ds::MeshObject torusMesh(int w, int h);
 
 // Grid sizes whose cell count is 1024, 8192 and 65535 (the format's limit: 255 x 257).
 struct GridSize {

@@ -13,6 +13,8 @@
 
 #include "import3ds/model_importer.h"
 
+using namespace import3ds;
+
 namespace {
 long minorFaults() {
     rusage usage{};

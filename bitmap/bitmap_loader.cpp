@@ -22,6 +22,8 @@
 #include <emmintrin.h>
 #endif
 
+using namespace import3ds;
+
 namespace {
 
 // Sides above 32768 or more than 2^28 pixels (768 MiB of RGB output) are refused. Within these

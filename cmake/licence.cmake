@@ -6,7 +6,7 @@
 # Debian's checks flag, so the packages carry this one file.
 # The package names: viewer3ds (bin), libimport3dsN (lib, N the SONAME version) and
 # libimport3ds-dev (dev).
-set(V3DS_LIB_PACKAGE libimport3ds${PROJECT_VERSION_MAJOR})
+set(V3DS_LIB_PACKAGE libimport3ds${IMPORT3DS_SOVERSION})
 get_cmake_property(licence_components COMPONENTS)
 set(licence_packages viewer3ds ${V3DS_LIB_PACKAGE} libimport3ds-dev)
 set(licence_package_components bin lib dev)

@@ -12,7 +12,7 @@ else()
   v3ds_component_built("man pages")
 endif()
 
-set(V3DS_MAN_DIR ${CMAKE_BINARY_DIR}/man)
+set(V3DS_MAN_DIR ${PROJECT_BINARY_DIR}/man)
 
 # v3ds_gzip_man_page(PAGE): PAGE, in V3DS_MAN_DIR, gzipped beside it (target NAME-man, NAME
 # the page's file name) and installed in component bin.

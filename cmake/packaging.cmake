@@ -2,7 +2,7 @@
 # Debian packages, one per install component, made by `cpack -G DEB` in a build tree:
 #   viewer3ds         bin  3ds-viewer, 3ds-inspect, 3ds-snapshot, their man pages, the
 #                          desktop entry and the thumbnailer entry
-#   libimport3ds1     lib  the shared importer (the number is its SONAME version)
+#   libimport3ds2     lib  the shared importer (the number is its SONAME version)
 #   libimport3ds-dev  dev  headers, static library, CMake package, pkg-config file
 # Only components that have install rules in this tree become packages. Depends of every
 # package are computed by dpkg-shlibdeps from the shared libraries its files link.
@@ -29,7 +29,7 @@ endforeach()
 
 # Debian wants a changelog in every package's documentation folder (the copyright file is
 # installed by cmake/licence.cmake, for every install).
-set(changelog ${CMAKE_BINARY_DIR}/packaging/changelog.Debian)
+set(changelog ${PROJECT_BINARY_DIR}/packaging/changelog.Debian)
 string(TIMESTAMP changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
 file(WRITE ${changelog} "viewer3ds (${PROJECT_VERSION}-${V3DS_PACKAGE_RELEASE}) unstable; urgency=medium
 

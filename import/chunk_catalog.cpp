@@ -4,6 +4,8 @@
 #include "import3ds/chunk_ids.h"
 #include "import3ds/little_endian.h"
 
+namespace import3ds {
+
 namespace {
 
 constexpr ChunkInfo data(uint16_t id, const char* name) {
@@ -162,3 +164,5 @@ bool nestedChunksOffset(uint16_t id, const uint8_t* payload, size_t size, size_t
     }
     return false;
 }
+
+}  // namespace import3ds

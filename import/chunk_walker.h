@@ -2,7 +2,9 @@
 // The walker skeleton shared by the three chunk walkers. Internal to the importer.
 #pragma once
 
-#include "import3ds/model_importer.h"
+#include "importer_core.h"
+
+namespace import3ds {
 
 // Reads the children of `parent` until its tally reaches its length, the file ends or the
 // import halts for memory, handing each child to `handle` and adding what the child
@@ -11,7 +13,7 @@
 // handled first instead of reading a header. With `printProgress`, a line is printed
 // before every tenth child, counting the children of this call from 0.
 template <typename Handler>
-void ModelImporter::walkChildren(ChunkHeader& parent, const ChunkHeader* firstChild, bool printProgress,
+void ImporterCore::walkChildren(ChunkHeader& parent, const ChunkHeader* firstChild, bool printProgress,
                                  Handler&& handle) {
     if (depth_ >= MAX_CHUNK_DEPTH) {
         skipRest(parent);
@@ -39,3 +41,5 @@ void ModelImporter::walkChildren(ChunkHeader& parent, const ChunkHeader* firstCh
     current = parentRecord;
     --depth_;
 }
+
+}  // namespace import3ds

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <new>
 
-#include "import3ds/model_importer.h"
+#include "importer_core.h"
+
+namespace import3ds {
 
 namespace {
 
@@ -46,7 +48,7 @@ void freeFaceGroups(MeshObject& object) {
     object.faceGroups = nullptr;
 }
 
-void ModelImporter::keepFaceGroup(MeshObject& object, const char (&name)[NAME_SIZE], int32_t materialIndex,
+void ImporterCore::keepFaceGroup(MeshObject& object, const char (&name)[NAME_SIZE], int32_t materialIndex,
                                   ChunkHeader& chunk) {
     // u16 count, then count x u16 face numbers; a count past the chunk keeps what is there.
     const uint32_t declared = readU16(chunk);
@@ -74,7 +76,7 @@ void ModelImporter::keepFaceGroup(MeshObject& object, const char (&name)[NAME_SI
     skipRest(chunk);
 }
 
-void ModelImporter::readSmoothingMasks(MeshObject& object, ChunkHeader& chunk) {
+void ImporterCore::readSmoothingMasks(MeshObject& object, ChunkHeader& chunk) {
     // One u32 per face of the list before it. Masks the chunk lacks are 0 (a flat face);
     // masks past the faces are skipped. A second chunk replaces the first. A chunk whose
     // header the file cut (the walker met the end while reading it) brought no mask at all:
@@ -102,3 +104,5 @@ void ModelImporter::readSmoothingMasks(MeshObject& object, ChunkHeader& chunk) {
     groups->maskCount = object.faceCount;
     skipRest(chunk);
 }
+
+}  // namespace import3ds

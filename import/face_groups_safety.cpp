@@ -5,6 +5,8 @@
 
 #include "import3ds/face_groups.h"
 
+namespace import3ds {
+
 namespace {
 
 bool faceStays(const Triangle& face, int32_t vertexCount) {
@@ -88,3 +90,5 @@ bool faceGroupsSafe(const MeshObject& object, int32_t materialCount) {
     }
     return true;
 }
+
+}  // namespace import3ds

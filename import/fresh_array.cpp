@@ -8,6 +8,8 @@
 #include <unistd.h>
 #endif
 
+namespace import3ds {
+
 namespace {
 // Below this the two system calls cost more than the few faults they could save; the arrays
 // of small files stay below it.
@@ -38,3 +40,5 @@ void prefaultPages(void* data, size_t bytes) {
 void zeroTail(void* data, size_t got, size_t size) {
     if (got < size) std::memset(static_cast<uint8_t*>(data) + got, 0, size - got);
 }
+
+}  // namespace import3ds

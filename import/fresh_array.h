@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <new>
 
+namespace import3ds {
+
 // Faults in, with one call, every whole page of a block about to be written in full: where
 // measured, that costs about two thirds of the faults the first writes would take one by
 // one (docs/performance.md). Small blocks, blocks already in memory and systems without the
@@ -24,3 +26,5 @@ T* newUnzeroedArray(size_t count) {
 // Zeroes bytes [got, size) of `data`: what a short read left unwritten, the rest of a
 // partial record included.
 void zeroTail(void* data, size_t got, size_t size);
+
+}  // namespace import3ds

@@ -6,7 +6,7 @@ include(CMakePackageConfigHelpers)
 
 set(import3ds_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/import3ds)
 
-install(TARGETS import3ds EXPORT import3ds-targets
+install(TARGETS import3ds_static EXPORT import3ds-targets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
 install(TARGETS import3ds_shared EXPORT import3ds-targets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT lib NAMELINK_COMPONENT dev)
@@ -19,7 +19,7 @@ configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/import3ds-config.cmake
   ${CMAKE_CURRENT_BINARY_DIR}/import3ds-config.cmake
   INSTALL_DESTINATION ${import3ds_cmake_dir})
 write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/import3ds-config-version.cmake
-  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+  VERSION ${IMPORT3DS_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/import3ds-config.cmake ${CMAKE_CURRENT_BINARY_DIR}/import3ds-config-version.cmake
   DESTINATION ${import3ds_cmake_dir} COMPONENT dev)
 

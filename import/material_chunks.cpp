@@ -5,7 +5,9 @@
 #include "import3ds/chunk_ids.h"
 #include "chunk_walker.h"
 #include "import3ds/material_details.h"
-#include "import3ds/model_importer.h"
+#include "importer_core.h"
+
+namespace import3ds {
 
 namespace {
 
@@ -16,13 +18,13 @@ void keepMapName(MapDetails& map, const char (&name)[NAME_SIZE]) {
 
 }  // namespace
 
-void ModelImporter::readMaterialBlock(Model& model, ChunkHeader& chunk) {
+void ImporterCore::readMaterialBlock(Model& model, ChunkHeader& chunk) {
     if (!appendMaterial(model)) return;
     if (keepMaterialDetails_ && !appendMaterialDetails(model)) return;
     parseMaterialChunks(model, chunk);
 }
 
-void ModelImporter::parseMaterialChunks(Model& model, ChunkHeader& parent) {
+void ImporterCore::parseMaterialChunks(Model& model, ChunkHeader& parent) {
     // Every write goes to the last material, at both levels (block and texture map).
     walkChildren(parent, nullptr, false, [&](ChunkHeader& child) {
         Material& material = model.materials.back();
@@ -55,7 +57,7 @@ void ModelImporter::parseMaterialChunks(Model& model, ChunkHeader& parent) {
     });
 }
 
-void ModelImporter::readDiffuse(Material& material, ChunkHeader& chunk) {
+void ImporterCore::readDiffuse(Material& material, ChunkHeader& chunk) {
     // DIFFUSE_COLOR holds colour sub-chunks; the first one's payload is R, G, B whatever
     // its identifier (24-bit 0x0011 in practice). Further sub-chunks are left for the
     // walker, which skips them as siblings.
@@ -73,3 +75,5 @@ void ModelImporter::readDiffuse(Material& material, ChunkHeader& chunk) {
     skipBytes(*scratch, payload - got);
     addConsumed(chunk, scratch->consumed);
 }
+
+}  // namespace import3ds

@@ -14,7 +14,9 @@
 
 #include "import3ds/chunk_ids.h"
 #include "import3ds/little_endian.h"
-#include "import3ds/model_importer.h"
+#include "importer_core.h"
+
+namespace import3ds {
 
 namespace {
 
@@ -58,7 +60,7 @@ void freeMaterialDetails(Model& model) {
     model.materialDetails = nullptr;
 }
 
-bool ModelImporter::appendMaterialDetails(Model& model) {
+bool ImporterCore::appendMaterialDetails(Model& model) {
     // One record per material, those of materials already in the model before this import
     // included, so that record i always belongs to material i.
     const int32_t wanted = model.materialCount;
@@ -86,14 +88,14 @@ bool ModelImporter::appendMaterialDetails(Model& model) {
     return true;
 }
 
-MaterialDetails* ModelImporter::lastMaterialDetails(Model& model) {
+MaterialDetails* ImporterCore::lastMaterialDetails(Model& model) {
     MaterialDetailList* list = model.materialDetails;
     if (!list || list->count != model.materialCount || list->count == 0) return nullptr;
     return &list->records[list->count - 1];
 }
 
 template <typename Handler>
-void ModelImporter::walkBounded(ChunkHeader& parent, Handler&& handle) {
+void ImporterCore::walkBounded(ChunkHeader& parent, Handler&& handle) {
     while (!ended_ && !halted_) {
         const uint32_t room = bytesLeft(parent);
         if (room < 6) break;
@@ -107,7 +109,7 @@ void ModelImporter::walkBounded(ChunkHeader& parent, Handler&& handle) {
     skipRest(parent);
 }
 
-void ModelImporter::readDiffuseDetail(Material& material, MaterialDetails& details, ChunkHeader& chunk) {
+void ImporterCore::readDiffuseDetail(Material& material, MaterialDetails& details, ChunkHeader& chunk) {
     // What readDiffuse reads, byte for byte: the first sub-chunk, bounded by DIFFUSE_COLOR's
     // end, its first three bytes the material's colour. Here its form is known too, so a
     // float colour gives the details its true value.
@@ -128,7 +130,7 @@ void ModelImporter::readDiffuseDetail(Material& material, MaterialDetails& detai
     if (colorFrom(scratch->id, bytes, got, details.diffuse)) details.seen |= SEEN_DIFFUSE;
 }
 
-bool ModelImporter::readMaterialDetail(MaterialDetails& details, ChunkHeader& chunk) {
+bool ImporterCore::readMaterialDetail(MaterialDetails& details, ChunkHeader& chunk) {
     // Colour and percent chunks hold sub-chunks: the first of the gamma-corrected form
     // wins; a linear one counts only where no other is given.
     auto readColor = [&](uint8_t (&rgb)[3], uint32_t bit) {
@@ -195,7 +197,7 @@ bool ModelImporter::readMaterialDetail(MaterialDetails& details, ChunkHeader& ch
     }
 }
 
-bool ModelImporter::readMapDetail(MapDetails& map, ChunkHeader& chunk) {
+bool ImporterCore::readMapDetail(MapDetails& map, ChunkHeader& chunk) {
     // The leaf chunks of a map; MAP_FILE_NAME is the caller's.
     uint8_t bytes[4] = {};
     float* field = nullptr;
@@ -217,3 +219,5 @@ bool ModelImporter::readMapDetail(MapDetails& map, ChunkHeader& chunk) {
     if (readFixed(chunk, bytes, 4) == 4) *field = floatAt(bytes);
     return true;
 }
+
+}  // namespace import3ds

@@ -6,6 +6,8 @@
 
 #include "import3ds/material_details.h"
 
+namespace import3ds {
+
 namespace {
 
 float percentInRange(float value) {
@@ -73,3 +75,5 @@ bool materialDetailsSafe(const Model& model) {
     }
     return true;
 }
+
+}  // namespace import3ds

@@ -4,8 +4,12 @@
 
 #include "import3ds/model.h"
 
+namespace import3ds {
+
 // Drops a detail list that does not hold one record per material (a refused allocation
 // leaves one short), clamps every percentage to 0..100 (NaN to 0), makes non-finite
 // scales 1 and non-finite offsets and angles 0, and makes a wire size that is not a finite
 // number of at least 0 the default 1. Negative scales stay: they mirror the map.
 void makeMaterialDetailsSafe(Model& model);
+
+}  // namespace import3ds

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+namespace import3ds {
+
 namespace {
 
 // FNV-1a over the name's bytes up to the NUL.
@@ -70,3 +72,5 @@ int32_t MaterialIndex::find(const Model& model, const char* name) {
     }
     return -1;
 }
+
+}  // namespace import3ds

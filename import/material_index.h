@@ -8,6 +8,8 @@
 
 #include "import3ds/model.h"
 
+namespace import3ds {
+
 class MaterialIndex {
 public:
     MaterialIndex() = default;
@@ -32,3 +34,5 @@ private:
     uint32_t capacity_ = 0;     // a power of two, at least twice the materials indexed
     uint32_t indexed_ = 0;      // materials 0..indexed_-1 are in the table
 };
+
+}  // namespace import3ds

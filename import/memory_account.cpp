@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "fresh_array.h"
-#include "import3ds/model_importer.h"
+#include "importer_core.h"
+
+namespace import3ds {
 
 namespace {
 
@@ -28,7 +30,7 @@ bool reserveRecords(std::vector<Record>& list, size_t capacity) {
 
 }  // namespace
 
-bool ModelImporter::admit(uint64_t bytes) {
+bool ImporterCore::admit(uint64_t bytes) {
     if (memoryLimit_ != 0 && (held_ > memoryLimit_ || bytes > memoryLimit_ - held_)) {
         if (!halted_) limitReached_ = true;
         halted_ = true;
@@ -38,12 +40,12 @@ bool ModelImporter::admit(uint64_t bytes) {
     return true;
 }
 
-void ModelImporter::release(uint64_t bytes) { held_ = bytes < held_ ? held_ - bytes : 0; }
+void ImporterCore::release(uint64_t bytes) { held_ = bytes < held_ ? held_ - bytes : 0; }
 
-void ModelImporter::refused() { halted_ = true; }
+void ImporterCore::refused() { halted_ = true; }
 
 template <typename Record>
-Record* ModelImporter::newRecords(uint32_t count) {
+Record* ImporterCore::newRecords(uint32_t count) {
     const uint64_t bytes = uint64_t{count} * sizeof(Record);
     if (!admit(bytes)) return nullptr;
     // Not zeroed: the reader writes every record or zeroes what a short read left.
@@ -55,11 +57,11 @@ Record* ModelImporter::newRecords(uint32_t count) {
     return records;
 }
 
-template Vec3* ModelImporter::newRecords<Vec3>(uint32_t);
-template Vec2* ModelImporter::newRecords<Vec2>(uint32_t);
-template Triangle* ModelImporter::newRecords<Triangle>(uint32_t);
+template Vec3* ImporterCore::newRecords<Vec3>(uint32_t);
+template Vec2* ImporterCore::newRecords<Vec2>(uint32_t);
+template Triangle* ImporterCore::newRecords<Triangle>(uint32_t);
 
-Vec3* ModelImporter::newPositions(uint32_t count) {
+Vec3* ImporterCore::newPositions(uint32_t count) {
     // Counting the normals here means that the limit never leaves a list read without them.
     const uint64_t normalBytes = uint64_t{count} * sizeof(Vec3);
     if (!admit(normalBytes)) return nullptr;
@@ -72,7 +74,7 @@ Vec3* ModelImporter::newPositions(uint32_t count) {
 // of an unlimited import stay those of push_back. The old and the new block are both held
 // while the records move, so both count against the limit until the old one is gone.
 template <typename Record>
-bool ModelImporter::makeRoom(std::vector<Record>& list, uint64_t& listBytes) {
+bool ImporterCore::makeRoom(std::vector<Record>& list, uint64_t& listBytes) {
     if (list.size() < list.capacity()) return true;
     const size_t capacity = list.empty() ? 1 : 2 * list.size();
     const uint64_t bytes = uint64_t{capacity} * sizeof(Record);
@@ -87,21 +89,21 @@ bool ModelImporter::makeRoom(std::vector<Record>& list, uint64_t& listBytes) {
     return true;
 }
 
-bool ModelImporter::appendObject(Model& model) {
+bool ImporterCore::appendObject(Model& model) {
     if (!makeRoom(model.objects, objectListBytes_)) return false;
     model.objects.push_back(MeshObject{});  // within capacity: no allocation
     model.objectCount = static_cast<int32_t>(model.objects.size());
     return true;
 }
 
-bool ModelImporter::appendMaterial(Model& model) {
+bool ImporterCore::appendMaterial(Model& model) {
     if (!makeRoom(model.materials, materialListBytes_)) return false;
     model.materials.push_back(Material{});
     model.materialCount = static_cast<int32_t>(model.materials.size());
     return true;
 }
 
-void ModelImporter::padShortTexCoordLists(Model& model) {
+void ImporterCore::padShortTexCoordLists(Model& model) {
     // makeModelSafeToDraw's padding, made here where the limit is known; a list that cannot
     // be padded is dropped, and the object draws without texture coordinates.
     for (MeshObject& object : model.objects) {
@@ -119,3 +121,5 @@ void ModelImporter::padShortTexCoordLists(Model& model) {
         ++report_.paddedTexCoordLists;
     }
 }
+
+}  // namespace import3ds

@@ -10,7 +10,9 @@
 #include "import3ds/face_groups.h"
 #include "chunk_walker.h"
 #include "fresh_array.h"
-#include "import3ds/model_importer.h"
+#include "importer_core.h"
+
+namespace import3ds {
 
 namespace {
 
@@ -36,7 +38,7 @@ void widenFaces(const uint8_t* records, uint32_t count, Triangle* faces) {
 
 }  // namespace
 
-void ModelImporter::readNamedObject(Model& model, ChunkHeader& chunk) {
+void ImporterCore::readNamedObject(Model& model, ChunkHeader& chunk) {
     if (!appendObject(model)) return;
     // No object is appended while this one's chunks are walked, so the reference holds.
     MeshObject& object = model.objects.back();
@@ -44,7 +46,7 @@ void ModelImporter::readNamedObject(Model& model, ChunkHeader& chunk) {
     parseMeshChunks(model, object, chunk);
 }
 
-void ModelImporter::parseMeshChunks(Model& model, MeshObject& object, ChunkHeader& parent) {
+void ImporterCore::parseMeshChunks(Model& model, MeshObject& object, ChunkHeader& parent) {
     walkChildren(parent, nullptr, false, [&](ChunkHeader& child) {
         switch (child.id) {
             case TRIANGLE_MESH: parseMeshChunks(model, object, child); break;
@@ -61,7 +63,7 @@ void ModelImporter::parseMeshChunks(Model& model, MeshObject& object, ChunkHeade
     });
 }
 
-void ModelImporter::readPositions(MeshObject& object, ChunkHeader& chunk) {
+void ImporterCore::readPositions(MeshObject& object, ChunkHeader& chunk) {
     // u16 count, then per vertex x, y, z as little-endian floats (12 bytes).
     const uint32_t count = cutCount(chunk, readU16(chunk), 12);
     delete[] object.positions;  // a second list replaces the first
@@ -80,7 +82,7 @@ void ModelImporter::readPositions(MeshObject& object, ChunkHeader& chunk) {
     }
 }
 
-void ModelImporter::readTriangles(MeshObject& object, ChunkHeader& chunk) {
+void ImporterCore::readTriangles(MeshObject& object, ChunkHeader& chunk) {
     // u16 count, then per face three u16 corner indices and u16 flags (8 bytes). Chunks
     // nested after the records (material groups, smoothing groups) are left in the file
     // for the walker to meet as further children.
@@ -108,7 +110,7 @@ void ModelImporter::readTriangles(MeshObject& object, ChunkHeader& chunk) {
     if (count < declared || !object.faces) skipRest(chunk);
 }
 
-void ModelImporter::readMaterialGroup(Model& model, MeshObject& object, ChunkHeader& chunk) {
+void ImporterCore::readMaterialGroup(Model& model, MeshObject& object, ChunkHeader& chunk) {
     // NUL-terminated material name, then the group's face numbers. One material serves the
     // whole object; the numbers are kept only for face groups.
     char name[NAME_SIZE] = {};
@@ -127,7 +129,7 @@ void ModelImporter::readMaterialGroup(Model& model, MeshObject& object, ChunkHea
     skipRest(chunk);
 }
 
-void ModelImporter::readTexCoords(MeshObject& object, ChunkHeader& chunk) {
+void ImporterCore::readTexCoords(MeshObject& object, ChunkHeader& chunk) {
     // u16 count, then per vertex u, v as little-endian floats (8 bytes), kept as stored.
     const uint32_t count = cutCount(chunk, readU16(chunk), 8);
     delete[] object.texCoords;
@@ -137,3 +139,5 @@ void ModelImporter::readTexCoords(MeshObject& object, ChunkHeader& chunk) {
     if (object.texCoords) zeroTail(object.texCoords, readBytes(chunk, object.texCoords, count * 8), count * 8);
     skipRest(chunk);
 }
+
+}  // namespace import3ds

@@ -6,6 +6,8 @@
 #include "import3ds/face_groups.h"
 #include "import3ds/material_details.h"
 
+namespace import3ds {
+
 void freeModelArrays(Model& model) {
     for (int32_t i = 0; i < model.objectCount && static_cast<size_t>(i) < model.objects.size(); ++i) {
         MeshObject& object = model.objects[static_cast<size_t>(i)];
@@ -21,3 +23,5 @@ void freeModelArrays(Model& model) {
     }
     freeMaterialDetails(model);
 }
+
+}  // namespace import3ds

@@ -11,6 +11,8 @@
 #include "import3ds/face_groups.h"
 #include "import3ds/model_importer.h"
 
+namespace import3ds {
+
 namespace {
 
 bool faceInRange(const Triangle& face, int32_t vertexCount) {
@@ -74,3 +76,5 @@ bool isModelSafeToDraw(const Model& model) {
     }
     return materialDetailsSafe(model);
 }
+
+}  // namespace import3ds

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace import3ds {
+
 namespace {
 
 // Names every kind fstat reports, as the refusal line prints it.
@@ -66,3 +68,5 @@ OpenedFile openRegularFile(const char* name) {
     }
     return opened;
 }
+
+}  // namespace import3ds

@@ -14,8 +14,10 @@
 
 #include "import3ds/face_groups.h"
 #include "fresh_array.h"
-#include "import3ds/model_importer.h"
+#include "importer_core.h"
 #include "vec3.h"
+
+namespace import3ds {
 
 Vec3 vecSub(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
@@ -225,7 +227,7 @@ void objectNormals(MeshObject& object, NormalSum* sums) {
 
 }  // namespace
 
-void ModelImporter::buildVertexNormals(Model& model) {
+void ImporterCore::buildVertexNormals(Model& model) {
     say("Computing face normals...\n");
     if (model.objectCount < 1) return;
 
@@ -258,3 +260,5 @@ void ModelImporter::buildVertexNormals(Model& model) {
     delete[] sums;
     say("Done with face normals...\n");
 }
+
+}  // namespace import3ds

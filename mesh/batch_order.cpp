@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+using namespace import3ds;
+
 std::vector<Vec3> batchCentres(const DrawMesh& mesh) {
     std::vector<Vec3> centres(mesh.batchCount, Vec3{0, 0, 0});
     if (!mesh.vertices || !mesh.indices) return centres;

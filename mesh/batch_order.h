@@ -10,9 +10,9 @@
 
 // The mean position of each batch's corners, in model coordinates; (0, 0, 0) for a batch
 // without corners.
-std::vector<Vec3> batchCentres(const DrawMesh& mesh);
+std::vector<import3ds::Vec3> batchCentres(const DrawMesh& mesh);
 
 // Sorts `batches` (indices into `centres`) so that the one farthest from the eye comes
 // first, under the column-major modelview matrix (the eye looks down -z). Ties keep their
 // order, so a frame is drawn the same way every time.
-void sortBackToFront(const std::vector<Vec3>& centres, const double (&modelview)[16], std::vector<uint32_t>& batches);
+void sortBackToFront(const std::vector<import3ds::Vec3>& centres, const double (&modelview)[16], std::vector<uint32_t>& batches);

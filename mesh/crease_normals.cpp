@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+using namespace import3ds;
+
 namespace {
 
 // The import's orientation, as in smoothing_normals.cpp: (p0 - p2) x (p2 - p1) points to

@@ -22,4 +22,4 @@ constexpr int CREASE_EXACT_FACES = 64;
 // cos(angle); degenerate faces join every set and add nothing. An angle of 180 or more
 // smooths every vertex, one of 0 or less makes every face flat. False, with `out` empty,
 // when an array cannot be allocated.
-bool creaseAngleNormals(const MeshObject& object, float creaseDegrees, SmoothedCorners& out);
+bool creaseAngleNormals(const import3ds::MeshObject& object, float creaseDegrees, SmoothedCorners& out);

@@ -8,6 +8,8 @@
 #include "crease_normals.h"
 #include "smoothing_normals.h"
 
+using namespace import3ds;
+
 namespace {
 
 bool textureSlot(const Model& model, int32_t materialIndex) {

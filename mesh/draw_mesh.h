@@ -10,9 +10,9 @@
 #include "import3ds/model.h"
 
 struct DrawVertex {
-    Vec3 position;
-    Vec3 normal;
-    Vec2 texCoord;  // (0, 0) for objects without texture coordinates
+    import3ds::Vec3 position;
+    import3ds::Vec3 normal;
+    import3ds::Vec2 texCoord;  // (0, 0) for objects without texture coordinates
 };
 
 struct DrawBatch {
@@ -47,7 +47,7 @@ struct DrawMesh {
 //
 // False, with `mesh` empty, when an array cannot be allocated or the model holds more than
 // 2^32 - 1 vertices or indices.
-bool buildDrawMesh(const Model& model, DrawMesh& mesh);
+bool buildDrawMesh(const import3ds::Model& model, DrawMesh& mesh);
 
 struct DrawMeshOptions {
     // At 0 or more, objects with faces and no smoothing masks get the corners of
@@ -57,4 +57,4 @@ struct DrawMeshOptions {
 };
 
 // The same with options; the default options give exactly buildDrawMesh(model, mesh).
-bool buildDrawMesh(const Model& model, DrawMesh& mesh, const DrawMeshOptions& options);
+bool buildDrawMesh(const import3ds::Model& model, DrawMesh& mesh, const DrawMeshOptions& options);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+using namespace import3ds;
+
 namespace {
 
 const double PI = 3.14159265358979323846;

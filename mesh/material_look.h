@@ -45,17 +45,17 @@ constexpr float DEFAULT_SHININESS = 24.0f;
 // 1 - transparency, emission the diffuse colour times self-illumination, and the texture
 // map's placement, wrapping and percentage. `cullOneSided`: a material that is not
 // two-sided is culled (the caller decides when a file says so; see fileSaysSides).
-MaterialLook materialLook(const Model& model, int32_t index, bool cullOneSided);
+MaterialLook materialLook(const import3ds::Model& model, int32_t index, bool cullOneSided);
 
 // True when one material of the model is marked two-sided: the file then tells its
 // one-sided materials apart, and those are culled. Files that never mark one keep both
 // sides of every face, as before.
-bool fileSaysSides(const Model& model);
+bool fileSaysSides(const import3ds::Model& model);
 
 // The map's placement as a texture matrix (column-major, for glLoadMatrixf): the stored
 // (u, v) turned by `rotation` degrees about (0.5, 0.5), then scaled and offset. False when
 // it is the identity.
-bool mapTextureMatrix(const MapDetails& map, float (&matrix)[16]);
+bool mapTextureMatrix(const import3ds::MapDetails& map, float (&matrix)[16]);
 
 // Where (u, v) lands under the matrix (tests and the CPU-side checks).
 void applyTextureMatrix(const float (&matrix)[16], float u, float v, float& outU, float& outV);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace import3ds;
+
 namespace {
 
 bool finitePoint(const Vec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }

@@ -14,4 +14,4 @@ struct ModelBounds {
 // names do not count: files keep stray points far away (1e35 and more), and framing them
 // would shrink the model to a dot. Computed in double, so coordinates up to FLT_MAX neither
 // overflow nor lose the model's extent. A single point gets radius 0.
-ModelBounds usedVertexBounds(const Model& model);
+ModelBounds usedVertexBounds(const import3ds::Model& model);

@@ -9,6 +9,8 @@
 #include <emmintrin.h>
 #endif
 
+using namespace import3ds;
+
 namespace {
 
 Vec3 add(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }

@@ -15,7 +15,7 @@
 // the split-off ones after it for splitSource[d - firstSplit]. The arrays are made with
 // new (std::nothrow).
 struct SmoothedCorners {
-    std::unique_ptr<Vec3[]> normals;           // per draw vertex
+    std::unique_ptr<import3ds::Vec3[]> normals;           // per draw vertex
     std::unique_ptr<int32_t[]> splitSource;    // per draw vertex from firstSplit on
     std::unique_ptr<uint32_t[]> cornerVertex;  // per face corner (3 per face); null when no vertex is split
     uint32_t firstSplit = 0;                   // the object's vertexCount
@@ -25,7 +25,7 @@ struct SmoothedCorners {
         return drawVertex < firstSplit ? static_cast<int32_t>(drawVertex) : splitSource[drawVertex - firstSplit];
     }
     // The draw vertex of corner k of face f.
-    uint32_t cornerOf(const MeshObject& object, size_t f, size_t k) const {
+    uint32_t cornerOf(const import3ds::MeshObject& object, size_t f, size_t k) const {
         return cornerVertex ? cornerVertex[3 * f + k] : static_cast<uint32_t>(object.faces[f].vertex[k]);
     }
 };
@@ -37,4 +37,4 @@ struct SmoothedCorners {
 // twice), so hostile masks cannot make it quadratic. False, with `out` empty, when an
 // array cannot be allocated.
 constexpr int SMOOTHING_EXACT_MASKS = 64;
-bool smoothingGroupNormals(const MeshObject& object, const uint32_t* masks, SmoothedCorners& out);
+bool smoothingGroupNormals(const import3ds::MeshObject& object, const uint32_t* masks, SmoothedCorners& out);

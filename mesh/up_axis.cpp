@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "up_axis.h"
 
+using namespace import3ds;
+
 namespace {
 
 Vec3 turned(Vec3 p) { return {p.x, -p.z, p.y}; }

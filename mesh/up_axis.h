@@ -22,4 +22,4 @@ const char* upAxisName(UpAxis axis);
 // Turns every object's positions and normals from the import's frame to the one in which
 // `axis` is up; UpAxis::Z changes nothing. For UpAxis::Y a held point (x, y, z), which is
 // the file's (x, -z, y), becomes the file's own (x, y, z) read with y up: (x, -z, y).
-void turnModelUp(Model& model, UpAxis axis);
+void turnModelUp(import3ds::Model& model, UpAxis axis);

@@ -5,6 +5,8 @@
 
 #include "import3ds/little_endian.h"
 
+using namespace import3ds;
+
 std::vector<uint8_t> assembleBmp(const BmpFields& f) {
     const bool core = f.headerSize == 12;
     size_t headerBytes = core ? 12 : (f.headerSize < 40 ? 40 : f.headerSize);

@@ -8,6 +8,8 @@
 #include "import3ds/chunk_ids.h"
 #include "import3ds/little_endian.h"
 
+using namespace import3ds;
+
 void ChunkWriter::begin(uint16_t id) {
     open_.push_back(out_.size());
     u16(id);

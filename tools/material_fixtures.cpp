@@ -12,6 +12,8 @@
 #include "material_writer.h"
 #include "png_rgba_image.h"
 
+using namespace import3ds;
+
 namespace {
 
 const double PI = 3.14159265358979323846;

@@ -3,6 +3,8 @@
 
 #include "import3ds/chunk_ids.h"
 
+using namespace import3ds;
+
 namespace {
 
 void color(ChunkWriter& w, uint16_t id, const uint8_t (&rgb)[3], bool asFloat) {

@@ -12,7 +12,7 @@ struct MaterialBlockSpec {
     std::string name;
     uint8_t diffuse[3] = {200, 200, 200};
     std::string bitmapFile;       // empty: no TEXTURE_MAP unless details.textureMap.present
-    MaterialDetails details;      // written where it differs from the defaults, SEEN_* bits too
+    import3ds::MaterialDetails details;      // written where it differs from the defaults, SEEN_* bits too
     bool floatForms = false;      // colours and percentages in their float forms
 };
 

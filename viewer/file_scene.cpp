@@ -7,7 +7,10 @@
 #include <GL/gl.h>
 
 #include "file_textures.h"
+#include "import3ds/load.h"
 #include "import3ds/model_importer.h"
+
+using namespace import3ds;
 
 namespace {
 
@@ -19,25 +22,24 @@ void reportBadFile(const char* path, const char* why) { std::fprintf(stderr, "3d
 
 bool loadFileScene(FileScene& scene, const char* path, bool quiet, const FileLoadChoices& choices) {
     releaseFileScene(scene);
-    ModelImporter importer;
-    if (quiet) {
-        importer.setLog(nullptr);
-    }
+    LoadOptions options;
+    options.log = quiet ? nullptr : stdout;
     // Each face in its group's material, each corner with its smoothing-group normal.
-    importer.setKeepFaceGroups(true);
+    options.keepFaceGroups = true;
     // Tiling, highlights, sides and transparency, drawn by drawWithMaterials.
-    importer.setKeepMaterialDetails(true);
+    options.keepMaterialDetails = true;
     // A file that ended early or ran out of memory is shown with what came before, with a
     // note. One that cannot be read, or is not a 3DS file, is named with the import's reason.
-    const bool complete = importer.importFile(scene.model, path);
-    const ImportStatus status = importer.status();
+    LoadResult result = load(path, options);
+    const bool complete = result.ok();
+    const ImportStatus status = result.status();
     if (!complete && (status == ImportStatus::CannotOpen || status == ImportStatus::NotRegularFile ||
                       status == ImportStatus::NotA3ds)) {
         char why[REASON_SIZE] = {};
         if (status == ImportStatus::CannotOpen) {
-            std::snprintf(why, sizeof why, "%s", importer.openProblem());
+            std::snprintf(why, sizeof why, "%s", result.openProblem());
         } else if (status == ImportStatus::NotRegularFile) {
-            std::snprintf(why, sizeof why, "is %s, not a regular file", importer.openProblem());
+            std::snprintf(why, sizeof why, "is %s, not a regular file", result.openProblem());
         } else {
             std::snprintf(why, sizeof why, "not a 3DS file (no PRIMARY chunk at its start)");
         }
@@ -45,6 +47,7 @@ bool loadFileScene(FileScene& scene, const char* path, bool quiet, const FileLoa
         releaseFileScene(scene);
         return false;
     }
+    scene.model = result.release();
     scene.endedEarly = !complete;
     turnModelUp(scene.model, choices.up);
     DrawMesh mesh;

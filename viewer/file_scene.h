@@ -12,7 +12,7 @@
 #include "up_axis.h"
 
 struct FileScene {
-    Model model;
+    import3ds::Model model;
     GpuMesh mesh;
     ModelBounds bounds;      // of the vertices that faces use
     bool endedEarly = false; // the import stopped early (the file ended inside a chunk, or memory

@@ -12,6 +12,8 @@
 #if V3DS_HAVE_TEXTURE_FILES
 #include "texture_files.h"
 
+using namespace import3ds;
+
 namespace {
 
 // One texture of at most 8192 x 8192 pixels: a hostile file's bitmap cannot make the viewer

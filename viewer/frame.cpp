@@ -5,6 +5,8 @@
 
 #include "frame.h"
 
+using namespace import3ds;
+
 // modelA is constructed before modelB, so it is destroyed after it at exit.
 Model modelA;
 Model modelB;

@@ -9,8 +9,8 @@
 #include "import3ds/model.h"
 
 // The two model slots, empty until loadModel fills them. modelA is drawn first.
-extern Model modelA;
-extern Model modelB;
+extern import3ds::Model modelA;
+extern import3ds::Model modelB;
 
 // Degrees. displayFrame turns modelA by spinAngle and modelB by minus spinAngle after one
 // step, and leaves it two steps further (1.6 degrees per frame). Kept within [0, 360) so
@@ -36,7 +36,7 @@ void applyLighting();
 
 // Draws every object of the model as lit immediate-mode triangles, textured when the
 // object's hasTexture is set. Trusts the model to be safe to draw (see makeModelSafeToDraw).
-void renderModel(const Model& model);
+void renderModel(const import3ds::Model& model);
 
 // Reshape: viewport over the whole window, 45-degree perspective, modelview identity with
 // GL_MODELVIEW selected. A height of 0 counts as 1.

@@ -8,6 +8,8 @@
 
 #include "frame.h"
 
+using namespace import3ds;
+
 namespace {
 
 const unsigned char ESCAPE_KEY = 27;

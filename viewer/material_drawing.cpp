@@ -5,6 +5,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+using namespace import3ds;
+
 namespace {
 
 const GLfloat BLACK[4] = {0, 0, 0, 1};

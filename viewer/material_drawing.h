@@ -19,13 +19,13 @@ struct MaterialDrawing {
     std::vector<MaterialLook> looks;       // per material
     std::vector<AlphaKind> textureAlpha;   // per material: the alpha of its uploaded texture
     std::vector<uint8_t> opacityOnly;      // per material: its texture is an opacity map alone
-    std::vector<Vec3> centres;             // per batch, for the back-to-front order
+    std::vector<import3ds::Vec3> centres;             // per batch, for the back-to-front order
     mutable std::vector<uint32_t> seeThrough;  // scratch of every frame
 };
 
 // The looks of the model's materials and the centres of the mesh's batches; call before
 // the mesh is uploaded (GpuMesh::upload gives its arrays to GL).
-void prepareMaterialDrawing(const Model& model, const DrawMesh& mesh, MaterialDrawing& drawing);
+void prepareMaterialDrawing(const import3ds::Model& model, const DrawMesh& mesh, MaterialDrawing& drawing);
 
 // Called for a texture that could not be made: the material, the file, the reason.
 using TextureFailure = std::function<void(int32_t material, const char* file, const std::string& reason)>;
@@ -36,7 +36,7 @@ using TextureFailure = std::function<void(int32_t material, const char* file, co
 // the map says. A texture that needs nothing of the look is uploaded exactly as the plain
 // file mode does. `pixelBudget` (0: none) caps the decoded pixels of all textures together,
 // `perTexture` (0: none) those of each one.
-void uploadMaterialTextures(Model& model, MaterialDrawing& drawing, const std::string& directory,
+void uploadMaterialTextures(import3ds::Model& model, MaterialDrawing& drawing, const std::string& directory,
                             uint64_t pixelBudget, uint64_t perTexture, const TextureFailure& failed);
 
 struct MaterialDrawSettings {
@@ -48,5 +48,5 @@ struct MaterialDrawSettings {
 // see-through ones back to front under the current modelview, blended, without writing
 // depth. Lighting, polygon mode and matrices are the caller's; the texture matrix, culling,
 // blending and material state are left as GL starts them.
-void drawWithMaterials(const GpuMesh& mesh, const Model& model, const MaterialDrawing& drawing,
+void drawWithMaterials(const GpuMesh& mesh, const import3ds::Model& model, const MaterialDrawing& drawing,
                        const MaterialDrawSettings& settings);

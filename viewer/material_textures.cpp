@@ -16,6 +16,8 @@
 #if V3DS_HAVE_TEXTURE_FILES
 #include "png_rgba_image.h"
 #include "texture_files.h"
+
+using namespace import3ds;
 #endif
 
 namespace {

@@ -8,6 +8,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+using namespace import3ds;
+
 namespace {
 
 const GLubyte WHITE = 255;

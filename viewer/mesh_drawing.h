@@ -28,7 +28,7 @@ public:
     // Every batch: untextured batches in their material's colour (white without a material),
     // textured ones in white with model.textureIds[materialIndex] bound when `textures` is
     // set and that slot holds a texture (else in the material's colour). Lighting, polygon mode and matrices are the caller's.
-    void draw(const Model& model, bool textures) const;
+    void draw(const import3ds::Model& model, bool textures) const;
 
     // Deletes the buffer objects and the kept arrays.
     void release();

@@ -7,6 +7,8 @@
 
 #include "import3ds/regular_file.h"
 
+using namespace import3ds;
+
 namespace {
 
 const unsigned char PRIMARY_LOW = 0x4D;

@@ -12,6 +12,8 @@
 #include "bitmap_loader.h"
 #include "import3ds/model_importer.h"
 
+using namespace import3ds;
+
 void uploadTextureImage(uint32_t* textureIds, int32_t slot, int32_t width, int32_t height,
                         const unsigned char* rgb) {
     assert(slot >= 0 && slot < TEXTURE_SLOTS);

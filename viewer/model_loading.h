@@ -11,7 +11,7 @@
 // leaves the model as it was), clears the 100 texture slots and uploads one texture for
 // every material of index 0..99 that names a bitmap, in ascending order. A bitmap that
 // cannot be loaded ends the process with a message on standard error and status 1.
-void loadModel(Model& model, const char* fileName);
+void loadModel(import3ds::Model& model, const char* fileName);
 
 // Makes a mipmapped RGB texture from width x height tightly packed 3-byte pixels (the first
 // row at t = 0) and stores its name in textureIds[slot], slot in 0..TEXTURE_SLOTS-1.

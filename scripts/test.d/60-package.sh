@@ -31,9 +31,12 @@ step "build the release preset" $status
 [ $status -eq 0 ] || finish
 
 version=$(sed -n 's/^#define V3DS_VERSION "\(.*\)"$/\1/p' $build/generated/v3ds_version.h)
+# The library has a version of its own; its major number is the SONAME and the package's.
+libversion=$(sed -n 's/^Version: //p' $build/import/import3ds.pc)
+major=${libversion%%.*}
 components=$(grep -rhoE 'CMAKE_INSTALL_COMPONENT STREQUAL "[A-Za-z_]+"' --include=cmake_install.cmake $build |
   sed 's/.*"\(.*\)"/\1/' | sort -u | tr '\n' ' ')
-echo "== version $version, install components: $components"
+echo "== version $version, library $libversion, install components: $components"
 
 # Every install rule names its component: one without would be left out of every package.
 cmake --install $build --prefix "$work/unspecified" --component Unspecified >/dev/null
@@ -120,7 +123,7 @@ if [[ " $components " == *" dev "* ]]; then
   step "library headers, static library, CMake package and pkg-config file installed" $?
 fi
 if [[ " $components " == *" lib "* ]]; then
-  has "$work/installed" "^lib[^/]*(/[^/]+)?/libimport3ds\.so\.${version%%.*}$"
+  has "$work/installed" "^lib[^/]*(/[^/]+)?/libimport3ds\.so\.$major$"
   step "shared library installed with its SONAME link" $?
 fi
 
@@ -174,10 +177,9 @@ dpkg-deb -x "$tools" "$work/tools-root" && file "$work/tools-root/usr/bin/"* | g
 step "viewer3ds programs are stripped" $status
 
 if [[ " $components " == *" lib "* ]]; then
-  major=${version%%.*}
   lib=$debs/libimport3ds${major}_${full}_$arch.deb
   deb_check libimport3ds$major "$lib" "^\./usr/lib/[^ ]*libimport3ds\.so\.$major\$" \
-    "^\./usr/lib/[^ ]*libimport3ds\.so\.$version\$" "^\./usr/share/doc/libimport3ds$major/copyright\$"
+    "^\./usr/lib/[^ ]*libimport3ds\.so\.$libversion\$" "^\./usr/share/doc/libimport3ds$major/copyright\$"
   dpkg-deb -f "$lib" Depends | grep -q 'libc6' && dpkg-deb -I "$lib" shlibs | grep -q "libimport3ds $major libimport3ds$major" &&
     dpkg-deb -I "$lib" triggers | grep -qx 'activate-noawait ldconfig'
   step "libimport3ds$major Depends computed, shlibs file and ldconfig trigger" $?

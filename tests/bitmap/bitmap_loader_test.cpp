@@ -22,6 +22,8 @@
 
 #include <unistd.h>
 
+using namespace import3ds;
+
 using namespace bmpbuilder;
 using Bytes = std::vector<uint8_t>;
 

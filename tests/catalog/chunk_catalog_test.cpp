@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+using namespace import3ds;
+
 namespace {
 
 struct ImporterChunk {

@@ -1,38 +1,31 @@
 // SPDX-License-Identifier: MIT
 // An outside program of the importer library: imports each file named on the command line
-// and prints one line of counts. Built against an installed tree only, by the consumer tests.
+// and prints one line of counts, through the importer object and through the load call.
+// Built against an installed tree and inside an outside project, by the consumer tests.
+#include <import3ds/load.h>
 #include <import3ds/model_importer.h>
 
 #include <cstdio>
 #include <cstring>
 
-namespace {
-
-const char* statusName(ImportStatus status) {
-    switch (status) {
-        case ImportStatus::Complete: return "complete";
-        case ImportStatus::CannotOpen: return "cannot open";
-        case ImportStatus::NotA3ds: return "not a 3DS file";
-        case ImportStatus::EndedEarly: return "ended early";
-        default: return "other";
-    }
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     int failed = 0;
     for (int i = 1; i < argc; ++i) {
-        Model model;
-        ModelImporter importer;
+        import3ds::Model model;
+        import3ds::ModelImporter importer;
         importer.setLog(nullptr);
         if (!importer.importFile(model, argv[i])) ++failed;
+        const import3ds::LoadResult loaded = import3ds::load(argv[i]);
         long long faces = 0;
-        for (const MeshObject& object : model.objects) faces += object.faceCount;
+        long long loadedFaces = 0;
+        for (const import3ds::MeshObject& object : model.objects) faces += object.faceCount;
+        for (const import3ds::MeshObject& object : loaded.model().objects) loadedFaces += object.faceCount;
         const char* slash = std::strrchr(argv[i], '/');
         std::printf("%s: %s, %d objects, %d materials, %lld faces\n", slash ? slash + 1 : argv[i],
-                    statusName(importer.status()), model.objectCount, model.materialCount, faces);
-        freeModelArrays(model);
+                    import3ds::statusName(importer.status()), model.objectCount, model.materialCount, faces);
+        if (loaded.status() != importer.status() || loadedFaces != faces)
+            std::printf("  the load call differs: %s\n", loaded.message());
+        import3ds::freeModelArrays(model);
     }
     return failed;
 }

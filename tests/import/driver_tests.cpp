@@ -6,6 +6,8 @@
 
 #include "import_support.h"
 
+using namespace import3ds;
+
 namespace {
 
 const std::string kOpening = "\n\n******************************************\nOpening model.3ds file\n";

@@ -9,9 +9,11 @@
 #include "face_group_files.h"
 #include "import_support.h"
 
+using namespace import3ds;
+
 namespace {
 
-void keepFaceGroups(ModelImporter& importer) { importer.setKeepFaceGroups(true); }
+void keepFaceGroups(LoadOptions& options) { options.keepFaceGroups = true; }
 
 MeshFileSpec coloured(MeshFileSpec layout) {
     layout.materials = {{"Red", {255, 0, 0}}, {"Blue", {0, 0, 255}}};
@@ -368,9 +370,9 @@ TEST(FaceGroupsMemory, GroupsCountAgainstTheMemoryLimit) {
     });
     const uint64_t limit = 256 * 1024;
     for (bool keep : {false, true}) {
-        auto r = importBytes(bytes, "model.3ds", [&](ModelImporter& importer) {
-            importer.setMemoryLimit(limit);
-            importer.setKeepFaceGroups(keep);
+        auto r = importBytes(bytes, "model.3ds", [&](LoadOptions& options) {
+            options.memoryLimit = limit;
+            options.keepFaceGroups = keep;
         });
         EXPECT_EQ(r->status, keep ? ImportStatus::MemoryLimit : ImportStatus::Complete) << "keep " << keep;
         ASSERT_EQ(r->model.objects.size(), 1u);

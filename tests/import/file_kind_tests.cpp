@@ -18,6 +18,8 @@
 
 #include "import3ds/model_importer.h"
 
+using namespace import3ds;
+
 namespace {
 
 enum class Kind { Directory, PipeWithoutWriter, PipeWithWriter, Socket, Device, Missing };

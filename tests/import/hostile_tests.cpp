@@ -7,6 +7,8 @@
 
 #include "import_support.h"
 
+using namespace import3ds;
+
 namespace {
 
 std::vector<uint8_t> sampleFile() {

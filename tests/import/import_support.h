@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Fixtures for the importer's tests: chunk trees built in code, imported from a temporary
-// file with the import's messages captured.
+// Fixtures for the importer's tests: chunk trees built in code, imported from memory with
+// the import's messages captured.
 #pragma once
 
 #include <cstdint>
@@ -11,26 +11,33 @@
 
 #include "import3ds/chunk_ids.h"
 #include "chunk_writer.h"
+#include "import3ds/load.h"
 #include "import3ds/model_importer.h"
 
 struct Imported {
     bool ok = false;
-    ImportStatus status = ImportStatus::CannotOpen;
+    import3ds::ImportStatus status = import3ds::ImportStatus::CannotOpen;
     bool endedEarly = false;
     std::string out;  // what the import printed
-    Model model;
-    SafetyReport report;
+    import3ds::Model model;
+    import3ds::SafetyReport report;
     Imported() = default;
     Imported(const Imported&) = delete;
     Imported& operator=(const Imported&) = delete;
-    ~Imported() { freeModelArrays(model); }
+    ~Imported() { import3ds::freeModelArrays(model); }
 };
 
-// Writes `bytes` to a temporary file named `name` and imports it, after `prepare` (when
-// given) has seen the importer. Every result it returns has been checked: the model is safe
-// to draw and importFile's answer agrees with status().
+// Imports `bytes` with loadBytes as the file `name`, after `prepare` (when given) has set
+// the options. Every result it returns has been checked: the model is safe to draw and
+// ok() agrees with the status.
 std::unique_ptr<Imported> importBytes(const std::vector<uint8_t>& bytes, const std::string& name = "model.3ds",
-                                      const std::function<void(ModelImporter&)>& prepare = nullptr);
+                                      const std::function<void(import3ds::LoadOptions&)>& prepare = nullptr);
+// The same through a ModelImporter that `prepare` has seen (tests of its inner resources).
+std::unique_ptr<Imported> importWith(const std::vector<uint8_t>& bytes, const std::string& name,
+                                     const std::function<void(import3ds::ModelImporter&)>& prepare);
+
+// Expects every field of both models equal, arrays byte for byte.
+void expectSameModel(const import3ds::Model& a, const import3ds::Model& b);
 
 // A file: PRIMARY { body }.
 std::vector<uint8_t> primaryFile(const std::function<void(ChunkWriter&)>& body);

@@ -4,19 +4,32 @@
 #pragma once
 
 #include "import3ds/model_importer.h"
+#include "importer_core.h"
 #include "material_index.h"
+
+#include <vector>
+
+namespace import3ds {
 
 struct ModelImporterTestAccess {
     // The importer as it is when the skip area could not be allocated.
     static void dropSkipArea(ModelImporter& importer) {
-        if (importer.skipArea_ != importer.fallbackSkipArea_) delete[] importer.skipArea_;
-        importer.skipArea_ = importer.fallbackSkipArea_;
-        importer.skipAreaBytes_ = sizeof importer.fallbackSkipArea_;
+        ImporterCore& core = *importer.core_;
+        if (core.skipArea_ != core.fallbackSkipArea_) delete[] core.skipArea_;
+        core.skipArea_ = core.fallbackSkipArea_;
+        core.skipAreaBytes_ = sizeof core.fallbackSkipArea_;
     }
     // The importer as it is when the material index could not be allocated.
     static void dropMaterialIndex(ModelImporter& importer) {
-        delete importer.materialIndex_;
-        importer.materialIndex_ = nullptr;
+        delete importer.core_->materialIndex_;
+        importer.core_->materialIndex_ = nullptr;
     }
-    static uint32_t skipAreaBytes(const ModelImporter& importer) { return importer.skipAreaBytes_; }
+    // An import from memory through this importer, as loadBytes makes one.
+    static bool importBytes(ModelImporter& importer, Model& model, const std::vector<uint8_t>& bytes,
+                            const char* name) {
+        return importer.core_->importBytes(model, bytes.data(), bytes.size(), name);
+    }
+    static uint32_t skipAreaBytes(const ModelImporter& importer) { return importer.core_->skipAreaBytes_; }
 };
+
+}  // namespace import3ds

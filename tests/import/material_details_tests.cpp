@@ -16,9 +16,11 @@
 #include "import_support.h"
 #include "material_writer.h"
 
+using namespace import3ds;
+
 namespace {
 
-void keepDetails(ModelImporter& importer) { importer.setKeepMaterialDetails(true); }
+void keepDetails(LoadOptions& options) { options.keepMaterialDetails = true; }
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
@@ -445,9 +447,9 @@ TEST(MaterialDetails, MemoryLimitStopsTheImportAsForAnyRecord) {
     for (size_t i = 0; i < blocks.size(); ++i) blocks[i].name = "M" + std::to_string(i);
     const std::vector<uint8_t> bytes = fileWith(blocks);
     auto limited = [](bool keep) {
-        return [keep](ModelImporter& importer) {
-            importer.setMemoryLimit(80 * 1024);
-            importer.setKeepMaterialDetails(keep);
+        return [keep](LoadOptions& options) {
+            options.memoryLimit = 80 * 1024;
+            options.keepMaterialDetails = keep;
         };
     };
     auto off = importBytes(bytes, "model.3ds", limited(false));

@@ -8,6 +8,8 @@
 
 #include "import_support.h"
 
+using namespace import3ds;
+
 namespace {
 
 const Material& onlyMaterial(const Imported& r) {

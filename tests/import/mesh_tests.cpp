@@ -9,6 +9,8 @@
 #include "fresh_array.h"
 #include "import_support.h"
 
+using namespace import3ds;
+
 namespace {
 
 TEST(MeshChunks, ObjectFieldsFromTheirChunks) {

@@ -10,6 +10,8 @@
 #include "import_support.h"
 #include "vec3.h"
 
+using namespace import3ds;
+
 namespace {
 
 // Builds a model in memory (positions already held y-up) and gives it normals.

@@ -8,37 +8,12 @@
 #include "import_support.h"
 #include "importer_access.h"
 
+using namespace import3ds;
+
 namespace {
 
 // The 200,000-byte skip area lives on the heap, not in the object (nor on the caller's stack).
 static_assert(sizeof(ModelImporter) < 1024, "the skip area is back inside the importer");
-
-bool sameArray(const void* a, const void* b, size_t bytes) {
-    if (bytes == 0) return true;
-    return a && b && std::memcmp(a, b, bytes) == 0;
-}
-
-// Every field of both models, arrays byte for byte.
-void expectSameModel(const Model& a, const Model& b) {
-    ASSERT_EQ(a.objectCount, b.objectCount);
-    ASSERT_EQ(a.materialCount, b.materialCount);
-    for (size_t i = 0; i < a.materials.size(); ++i)
-        EXPECT_EQ(std::memcmp(&a.materials[i], &b.materials[i], sizeof(Material)), 0) << "material " << i;
-    for (size_t i = 0; i < a.objects.size(); ++i) {
-        const MeshObject &x = a.objects[i], &y = b.objects[i];
-        EXPECT_EQ(x.vertexCount, y.vertexCount) << i;
-        EXPECT_EQ(x.faceCount, y.faceCount) << i;
-        EXPECT_EQ(x.texCoordCount, y.texCoordCount) << i;
-        EXPECT_EQ(x.materialIndex, y.materialIndex) << i;
-        EXPECT_EQ(x.hasTexture, y.hasTexture) << i;
-        EXPECT_STREQ(x.name, y.name) << i;
-        const auto vertices = static_cast<size_t>(x.vertexCount);
-        EXPECT_TRUE(sameArray(x.positions, y.positions, vertices * sizeof(Vec3))) << i;
-        EXPECT_TRUE(sameArray(x.normals, y.normals, vertices * sizeof(Vec3))) << i;
-        EXPECT_TRUE(sameArray(x.texCoords, y.texCoords, static_cast<size_t>(x.texCoordCount) * sizeof(Vec2))) << i;
-        EXPECT_TRUE(sameArray(x.faces, y.faces, static_cast<size_t>(x.faceCount) * sizeof(Triangle))) << i;
-    }
-}
 
 // Skipped payloads larger than both areas, a face list of many pieces of the small area,
 // material lookups among equal and distinct names, and a file cut short at the end.
@@ -80,7 +55,7 @@ TEST_P(WithoutResources, ImportIsTheSame) {
     for (bool cut : {false, true}) {
         const std::vector<uint8_t> bytes = busyFile(cut);
         auto usual = importBytes(bytes);
-        auto deprived = importBytes(bytes, "model.3ds", GetParam().apply);
+        auto deprived = importWith(bytes, "model.3ds", GetParam().apply);
         EXPECT_EQ(usual->status, cut ? ImportStatus::EndedEarly : ImportStatus::Complete);
         EXPECT_EQ(deprived->status, usual->status);
         EXPECT_EQ(deprived->out, usual->out);

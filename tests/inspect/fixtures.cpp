@@ -3,6 +3,8 @@
 
 #include "import3ds/chunk_ids.h"
 
+using namespace import3ds;
+
 Scene sampleScene() {
     Scene scene;
     scene.keyframer = true;

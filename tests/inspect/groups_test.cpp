@@ -7,6 +7,8 @@
 #include "json_value.h"
 #include "tool_runner.h"
 
+using namespace import3ds;
+
 namespace {
 
 // The box with "Red" on faces 0-5, "Blue" on 6-10, a group naming no material, and one

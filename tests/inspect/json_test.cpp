@@ -17,6 +17,8 @@
 #include "import3ds/model_importer.h"
 #include "tool_runner.h"
 
+using namespace import3ds;
+
 namespace {
 
 using Type = JsonValue::Type;

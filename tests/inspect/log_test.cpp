@@ -8,6 +8,8 @@
 #include "import3ds/model_importer.h"
 #include "tool_runner.h"
 
+using namespace import3ds;
+
 namespace {
 
 // What the import writes for the file when run in the scratch directory under that name.

@@ -10,6 +10,8 @@
 #include "material_writer.h"
 #include "tool_runner.h"
 
+using namespace import3ds;
+
 namespace {
 
 // Two materials: "Glass" says everything (float forms), "Plain" nothing beyond its colour.

@@ -6,6 +6,8 @@
 #include "import3ds/chunk_ids.h"
 #include "tool_runner.h"
 
+using namespace import3ds;
+
 namespace {
 
 // Empty NAMED_OBJECT chunks: 6 bytes each in the file, a 304-byte record each in the model.

@@ -7,6 +7,8 @@
 #include "fixtures.h"
 #include "tool_runner.h"
 
+using namespace import3ds;
+
 namespace {
 
 Scene threeMaterials() {

@@ -5,6 +5,8 @@
 #include "fixtures.h"
 #include "tool_runner.h"
 
+using namespace import3ds;
+
 namespace {
 
 const char* const HEAD = "    offset  id          length  chunk\n";

@@ -14,6 +14,8 @@
 #include "face_group_files.h"
 #include "import3ds/model_importer.h"
 
+using namespace import3ds;
+
 namespace {
 
 struct OwnedModel {

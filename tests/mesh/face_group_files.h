@@ -68,40 +68,40 @@ inline std::vector<uint32_t> sideMasks() {
 
 inline std::vector<uint8_t> meshFile(const MeshFileSpec& layout) {
     ChunkWriter w;
-    w.begin(PRIMARY);
-    w.begin(EDITOR_BLOCK);
+    w.begin(import3ds::PRIMARY);
+    w.begin(import3ds::EDITOR_BLOCK);
     for (const auto& m : layout.materials) {
-        w.begin(MATERIAL_BLOCK);
-        w.begin(MATERIAL_NAME);
+        w.begin(import3ds::MATERIAL_BLOCK);
+        w.begin(import3ds::MATERIAL_NAME);
         w.cstr(m.first);
         w.end();
-        w.begin(DIFFUSE_COLOR);
+        w.begin(import3ds::DIFFUSE_COLOR);
         w.chunk(0x0011, m.second);
         w.end();
         w.end();
     }
-    w.begin(NAMED_OBJECT);
+    w.begin(import3ds::NAMED_OBJECT);
     w.cstr("mesh");
-    w.begin(TRIANGLE_MESH);
-    w.begin(VERTEX_LIST);
+    w.begin(import3ds::TRIANGLE_MESH);
+    w.begin(import3ds::VERTEX_LIST);
     w.u16(static_cast<uint16_t>(layout.positions.size() / 3));
     for (float f : layout.positions) w.f32(f);
     w.end();
-    w.begin(FACE_LIST);
+    w.begin(import3ds::FACE_LIST);
     w.u16(static_cast<uint16_t>(layout.faces.size() / 3));
     for (size_t i = 0; i + 2 < layout.faces.size(); i += 3) {
         for (size_t k = 0; k < 3; ++k) w.u16(layout.faces[i + k]);
         w.u16(7);
     }
     for (const GroupSpec& g : layout.groups) {
-        w.begin(FACE_MATERIAL);
+        w.begin(import3ds::FACE_MATERIAL);
         w.cstr(g.material);
         w.u16(static_cast<uint16_t>(g.declaredCount >= 0 ? static_cast<size_t>(g.declaredCount) : g.faces.size()));
         for (uint16_t f : g.faces) w.u16(f);
         w.end();
     }
     if (layout.smoothing) {
-        w.begin(SMOOTH_GROUP);
+        w.begin(import3ds::SMOOTH_GROUP);
         for (uint32_t m : layout.masks) w.u32(m);
         w.end();
     }
@@ -115,18 +115,18 @@ inline std::vector<uint8_t> meshFile(const MeshFileSpec& layout) {
 
 // The layout's mesh as an object of `model`, positions as given, normals (0, 0, 0) to be
 // computed by the caller; groups and masks as given, without any check.
-inline MeshObject& addSpecObject(Model& model, const MeshFileSpec& layout, int32_t material = -1) {
-    MeshObject o{};
+inline import3ds::MeshObject& addSpecObject(import3ds::Model& model, const MeshFileSpec& layout, int32_t material = -1) {
+    import3ds::MeshObject o{};
     o.vertexCount = static_cast<int32_t>(layout.positions.size() / 3);
     o.faceCount = static_cast<int32_t>(layout.faces.size() / 3);
     o.materialIndex = material;
-    o.positions = new Vec3[static_cast<size_t>(o.vertexCount)];
-    o.normals = new Vec3[static_cast<size_t>(o.vertexCount)]();
+    o.positions = new import3ds::Vec3[static_cast<size_t>(o.vertexCount)];
+    o.normals = new import3ds::Vec3[static_cast<size_t>(o.vertexCount)]();
     std::memcpy(o.positions, layout.positions.data(), sizeof(float) * layout.positions.size());
-    o.faces = new Triangle[static_cast<size_t>(o.faceCount)];
+    o.faces = new import3ds::Triangle[static_cast<size_t>(o.faceCount)];
     for (size_t i = 0; i < layout.faces.size(); ++i) o.faces[i / 3].vertex[i % 3] = layout.faces[i];
     if (!layout.groups.empty() || layout.smoothing) {
-        o.faceGroups = new FaceGroups();
+        o.faceGroups = new import3ds::FaceGroups();
         if (layout.smoothing) {
             o.faceGroups->masks = new uint32_t[layout.masks.size()];
             if (!layout.masks.empty())
@@ -134,11 +134,11 @@ inline MeshObject& addSpecObject(Model& model, const MeshFileSpec& layout, int32
             o.faceGroups->maskCount = static_cast<int32_t>(layout.masks.size());
         }
         o.faceGroups->groupCount = o.faceGroups->groupCapacity = static_cast<int32_t>(layout.groups.size());
-        o.faceGroups->groups = new FaceGroup[layout.groups.size()];
+        o.faceGroups->groups = new import3ds::FaceGroup[layout.groups.size()];
         for (size_t g = 0; g < layout.groups.size(); ++g) {
-            FaceGroup& group = o.faceGroups->groups[g];
-            group = FaceGroup{};
-            std::strncpy(group.name, layout.groups[g].material.c_str(), NAME_SIZE - 1);
+            import3ds::FaceGroup& group = o.faceGroups->groups[g];
+            group = import3ds::FaceGroup{};
+            std::strncpy(group.name, layout.groups[g].material.c_str(), import3ds::NAME_SIZE - 1);
             group.materialIndex = -1;
             for (size_t m = 0; m < model.materials.size(); ++m)
                 if (layout.groups[g].material == model.materials[m].name) group.materialIndex = static_cast<int32_t>(m);

@@ -10,6 +10,8 @@
 #include "batch_order.h"
 #include "material_look.h"
 
+using namespace import3ds;
+
 namespace {
 
 struct PlacementCase {

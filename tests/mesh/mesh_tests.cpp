@@ -11,6 +11,8 @@
 #include "draw_mesh.h"
 #include "model_bounds.h"
 
+using namespace import3ds;
+
 namespace {
 
 // A model whose arrays the test owns; freeModelArrays releases them.

@@ -14,6 +14,8 @@
 #include "import3ds/model_importer.h"
 #include "smoothing_normals.h"
 
+using namespace import3ds;
+
 namespace {
 
 struct OwnedModel {

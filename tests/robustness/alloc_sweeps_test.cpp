@@ -2,7 +2,7 @@
 // Allocation-failure sweeps: every allocation of an import (and of a bitmap decode) is
 // refused in turn, once or from then on, through the counting hook (alloc_hook.h). Each
 // refusal must end as an ordinary failure: no exception leaves the library (the calls run
-// in noexcept functions, so one that escapes ends this binary), importFile returns false
+// in noexcept functions, so one that escapes ends this binary), the import (loadBytes) fails
 // with one line about memory, the model passes the fuzzers' checks (safe to draw, arrays
 // as long as their counts), and every block made is released (counted here; the leak
 // checker watches too in the sanitizer build). A refusal that a fallback absorbs passes
@@ -28,10 +28,13 @@
 #include "bitmap_loader.h"
 #include "fuzz_checks.h"
 #include "import3ds/model.h"
+#include "import3ds/load.h"
 #include "import3ds/model_importer.h"
 #include "seed_corpus.h"
 #include "sweep_support.h"
 #include "whole_file.h"
+
+using namespace import3ds;
 
 namespace {
 
@@ -45,7 +48,7 @@ struct InputFile {
     std::vector<uint8_t> bytes;
 };
 
-// The bytes as a file that importFile can open: an in-memory file, named through /proc.
+// The bytes as a file that the bitmap loader can open by name: an in-memory file, named through /proc.
 class MemoryFile {
 public:
     explicit MemoryFile(const std::vector<uint8_t>& bytes) : fd_(memfd_create("alloc-sweep", MFD_CLOEXEC)) {
@@ -87,25 +90,26 @@ uint64_t modelBytes(const Model& model) {
 }
 
 // One import under the hook. noexcept: an exception that leaves importFile ends the binary.
-ImportRun importUnder(const std::string& path, size_t fileSize, uint64_t failAt, Refuse mode,
-                      uint64_t limit) noexcept {
+ImportRun importUnder(const std::vector<uint8_t>& bytes, uint64_t failAt, Refuse mode, uint64_t limit) noexcept {
+    const size_t fileSize = bytes.size();
     ImportRun run;
     char* text = nullptr;
     size_t textSize = 0;
     FILE* log = open_memstream(&text, &textSize);
     allochook::arm(failAt, mode);
     {
-        Model model;
-        ModelImporter importer;
-        importer.setLog(log);
-        importer.setMemoryLimit(limit);
-        run.returned = importer.importFile(model, path.c_str());
-        run.status = importer.status();
+        LoadOptions options;
+        options.log = log;
+        options.memoryLimit = limit;
+        LoadResult result = loadBytes(bytes.data(), bytes.size(), options);
+        Model model = result.release();
+        run.returned = result.ok();
+        run.status = result.status();
         run.allocations = allochook::allocations();
         run.refusals = allochook::refusals();
         run.modelBytes = modelBytes(model);
         run.objects = model.objectCount;
-        run.problem = checkImportedModel(model, fileSize, importer.endedEarly(), run.checksum);
+        run.problem = checkImportedModel(model, fileSize, result.endedEarly(), run.checksum);
         freeModelArrays(model);
     }
     run.liveBlocks = allochook::liveBlocks();
@@ -161,12 +165,10 @@ class RefusedImportAllocation : public ::testing::TestWithParam<Refuse> {};
 TEST_P(RefusedImportAllocation, EndsTheImportWithAMessageAndASafeModel) {
     uint64_t cases = 0;
     for (const InputFile& input : models()) {
-        MemoryFile file(input.bytes);
-        ASSERT_FALSE(file.path().empty());
-        const ImportRun whole = importUnder(file.path(), input.bytes.size(), 0, GetParam(), 0);
+        const ImportRun whole = importUnder(input.bytes, 0, GetParam(), 0);
         ASSERT_EQ(whole.liveBlocks, 0) << input.name << ": the import leaks";
         for (uint64_t n : refusalPoints(whole.allocations)) {
-            const ImportRun run = importUnder(file.path(), input.bytes.size(), n, GetParam(), 0);
+            const ImportRun run = importUnder(input.bytes, n, GetParam(), 0);
             const std::string what = input.name + ", allocation " + std::to_string(n) + " of " +
                                      std::to_string(whole.allocations) + " refused";
             ++cases;
@@ -194,12 +196,11 @@ INSTANTIATE_TEST_SUITE_P(Hook, RefusedImportAllocation, ::testing::Values(Refuse
 // Limits from 0 bytes to the whole need, as fractions of what the model holds unlimited.
 TEST(MemoryLimit, StopsBeforeTheModelPassesIt) {
     for (const InputFile& input : models()) {
-        MemoryFile file(input.bytes);
-        const ImportRun whole = importUnder(file.path(), input.bytes.size(), 0, Refuse::Once, 0);
+        const ImportRun whole = importUnder(input.bytes, 0, Refuse::Once, 0);
         if (whole.status != ImportStatus::Complete) continue;
         for (uint64_t eighths = 0; eighths <= 8; ++eighths) {
             const uint64_t limit = 1 + whole.modelBytes * eighths / 8;
-            const ImportRun run = importUnder(file.path(), input.bytes.size(), 0, Refuse::Once, limit);
+            const ImportRun run = importUnder(input.bytes, 0, Refuse::Once, limit);
             const std::string what = input.name + " under a limit of " + std::to_string(limit) + " bytes";
             EXPECT_LE(run.modelBytes, limit) << what;
             EXPECT_EQ(run.problem, nullptr) << what << ": " << run.problem;
@@ -217,7 +218,7 @@ TEST(MemoryLimit, StopsBeforeTheModelPassesIt) {
         }
         // The limit keeps the arrays and the list blocks with both blocks of a growing list,
         // so twice the final need is always enough.
-        const ImportRun ample = importUnder(file.path(), input.bytes.size(), 0, Refuse::Once, 2 * whole.modelBytes + 1);
+        const ImportRun ample = importUnder(input.bytes, 0, Refuse::Once, 2 * whole.modelBytes + 1);
         EXPECT_EQ(ample.status, ImportStatus::Complete) << input.name;
     }
 }

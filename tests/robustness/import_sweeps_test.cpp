@@ -20,6 +20,8 @@
 #include "sweep_support.h"
 #include "whole_file.h"
 
+using namespace import3ds;
+
 namespace {
 
 std::string realWorldDir() {

@@ -27,6 +27,8 @@
 #include "chunk_writer.h"
 #include "import3ds/model_importer.h"
 
+using namespace import3ds;
+
 namespace {
 
 // A bitmap case goes through the by-name loader instead. Zero-filled pixel blocks stay

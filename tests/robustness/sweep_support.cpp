@@ -12,6 +12,8 @@
 #include "import3ds/chunk_catalog.h"
 #include "import3ds/little_endian.h"
 
+using namespace import3ds;
+
 std::vector<std::string> filesWithSuffix(const std::string& dir, const std::string& suffix) {
     std::vector<std::string> files;
     DIR* d = opendir(dir.c_str());

@@ -15,6 +15,8 @@
 #include "bitmap_loader.h"
 #include "import3ds/model_importer.h"
 
+using namespace import3ds;
+
 namespace {
 
 const std::string kDir = V3DS_SAMPLES_DIR;

@@ -22,6 +22,8 @@
 #include "test_dir.h"
 #include "texture_files.h"
 
+using namespace import3ds;
+
 namespace {
 
 // An RLE8 bitmap whose stream is a lone end-of-bitmap mark: a few dozen bytes of header and

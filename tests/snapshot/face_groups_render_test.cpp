@@ -18,6 +18,8 @@
 #include "offscreen_context.h"
 #include "test_dir.h"
 
+using namespace import3ds;
+
 namespace {
 
 const int SIDE = 96;

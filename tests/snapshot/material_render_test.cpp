@@ -17,6 +17,8 @@
 #include "frame.h"
 #include "png_rgba_image.h"
 
+using namespace import3ds;
+
 namespace {
 
 const int SIDE = 160;

@@ -12,6 +12,8 @@
 #include "mesh_drawing.h"
 #include "offscreen_context.h"
 
+using namespace import3ds;
+
 namespace {
 
 const int SIDE = 32;

@@ -8,6 +8,8 @@
 
 #include "model_framing.h"
 
+using namespace import3ds;
+
 namespace {
 
 struct Vec {

@@ -16,6 +16,8 @@
 #include "snapshot_render.h"
 #include "test_dir.h"
 
+using namespace import3ds;
+
 namespace {
 
 const int SIDE = 64;

@@ -16,6 +16,8 @@
 #include "stb_image_write.h"
 #include "test_dir.h"
 
+using namespace import3ds;
+
 namespace {
 
 // A square facing the viewer's camera: in file terms (z up) it stands in the x-z plane.

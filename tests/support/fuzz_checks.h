@@ -8,14 +8,16 @@
 #include <cstdint>
 
 struct BitmapImage;
+namespace import3ds {
 struct Model;
 // import3ds/model_importer.h; declared here so that the bitmap checks need no importer.
 enum class ImportStatus;
+}  // namespace import3ds
 
 // One input imported and checked.
 struct ImportCheck {
     bool imported = false;      // importFile returned true
-    ImportStatus status{};      // what status() said; set by every importAndCheck
+    import3ds::ImportStatus status{};      // what status() said; set by every importAndCheck
     bool endedEarly = false;    // a read came up short
     int32_t objects = 0;
     int32_t materials = 0;
@@ -36,7 +38,7 @@ ImportCheck importAndCheck(const uint8_t* data, size_t size);
 // tests' imports: isModelSafeToDraw, every array entry read (folded into `checksum`), the
 // reads drawing makes, and no more records than a file of `fileSize` bytes holds (a file
 // that ended early may add one chunk's worth). The first broken rule, or null.
-const char* checkImportedModel(const Model& model, size_t fileSize, bool endedEarly, uint32_t& checksum);
+const char* checkImportedModel(const import3ds::Model& model, size_t fileSize, bool endedEarly, uint32_t& checksum);
 
 struct BitmapOutcome {
     bool decoded = false;  // decodeBitmap gave an image

@@ -1,7 +1,4 @@
 // SPDX-License-Identifier: MIT
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,36 +8,12 @@
 #include "import3ds/face_groups.h"
 #include "import3ds/material_details.h"
 #include "import3ds/model.h"
+#include "import3ds/load.h"
 #include "import3ds/model_importer.h"
 
-namespace {
+using namespace import3ds;
 
-// importFile takes a file name, so the bytes go to an in-memory file that is reopened
-// through /proc for every import: no disk traffic, and one descriptor for the process.
-const char* inputPath(const uint8_t* data, size_t size) {
-    static int fd = -1;
-    static char path[64];
-    if (fd < 0) {
-        fd = memfd_create("fuzz-input", MFD_CLOEXEC);
-        if (fd < 0) {
-            const char* dir = std::getenv("TMPDIR");
-            char name[512];
-            std::snprintf(name, sizeof name, "%s/fuzz-input-XXXXXX", dir && *dir ? dir : "/tmp");
-            fd = mkstemp(name);
-            if (fd < 0) return nullptr;
-            unlink(name);
-        }
-        std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
-    }
-    if (ftruncate(fd, 0) != 0) return nullptr;
-    size_t done = 0;
-    while (done < size) {
-        ssize_t n = pwrite(fd, data + done, size - done, static_cast<off_t>(done));
-        if (n <= 0) return nullptr;
-        done += static_cast<size_t>(n);
-    }
-    return path;
-}
+namespace {
 
 // Folding every byte of an array into a value that is used keeps the reads from being
 // optimised away, so the address sanitizer checks each of them.
@@ -93,7 +66,8 @@ const char* walkFacesAsDrawn(const Model& model, const MeshObject& o, uint32_t& 
 const char* checkStatus(const ImportCheck& out, const Model& model, const uint8_t* data, size_t size) {
     const bool primaryFirst = size >= 2 && data[0] == 0x4D && data[1] == 0x4D;
     if (out.imported != (out.status == ImportStatus::Complete)) return "importFile's answer differs from status()";
-    if (out.status == ImportStatus::CannotOpen) return "the input file could not be opened";
+    if (out.status == ImportStatus::CannotOpen || out.status == ImportStatus::NotRegularFile)
+        return "bytes in memory were refused";
     if (out.imported && out.endedEarly) return "importFile is true although the file ended inside a chunk";
     if (out.status == ImportStatus::EndedEarly && !out.endedEarly) return "EndedEarly without a short read";
     if ((out.status == ImportStatus::NotA3ds) == primaryFirst) return "NotA3ds disagrees with the first two bytes";
@@ -172,16 +146,17 @@ const char* checkDrawMesh(const Model& model, uint32_t& sink) {
     return nullptr;
 }
 
-const char* importWithFaceGroups(const char* path, size_t size, const ImportCheck& plain) {
+const char* importWithFaceGroups(const uint8_t* data, size_t size, const ImportCheck& plain) {
     Model model;
     ImportCheck out;
     {
-        ModelImporter importer;
-        importer.setLog(nullptr);
-        importer.setKeepFaceGroups(true);
-        out.imported = importer.importFile(model, path);
-        out.status = importer.status();
-        out.endedEarly = importer.endedEarly();
+        LoadOptions options;
+        options.keepFaceGroups = true;
+        LoadResult result = loadBytes(data, size, options);
+        out.imported = result.ok();
+        out.status = result.status();
+        out.endedEarly = result.endedEarly();
+        model = result.release();
     }
     const char* problem = nullptr;
     if (out.imported != plain.imported || out.status != plain.status || out.endedEarly != plain.endedEarly)
@@ -200,16 +175,17 @@ const char* importWithFaceGroups(const char* path, size_t size, const ImportChec
 // Material details: the same bytes imported again with details kept. Nothing the default
 // import gives may change (the readers consume what the default skips, never more), and
 // every record is read at the list's count.
-const char* importWithMaterialDetails(const char* path, size_t size, const ImportCheck& plain) {
+const char* importWithMaterialDetails(const uint8_t* data, size_t size, const ImportCheck& plain) {
     Model model;
     ImportCheck out;
     {
-        ModelImporter importer;
-        importer.setLog(nullptr);
-        importer.setKeepMaterialDetails(true);
-        out.imported = importer.importFile(model, path);
-        out.status = importer.status();
-        out.endedEarly = importer.endedEarly();
+        LoadOptions options;
+        options.keepMaterialDetails = true;
+        LoadResult result = loadBytes(data, size, options);
+        out.imported = result.ok();
+        out.status = result.status();
+        out.endedEarly = result.endedEarly();
+        model = result.release();
     }
     const char* problem = nullptr;
     // The detail records count against no limit here, so the outcome must be the same.
@@ -235,18 +211,14 @@ const char* importWithMaterialDetails(const char* path, size_t size, const Impor
 
 ImportCheck importAndCheck(const uint8_t* data, size_t size) {
     ImportCheck out;
-    const char* path = inputPath(data, size);
-    if (!path) {
-        out.problem = "cannot write the input file";
-        return out;
-    }
     Model model;
     {
-        ModelImporter importer;
-        importer.setLog(nullptr);
-        out.imported = importer.importFile(model, path);
-        out.status = importer.status();
-        out.endedEarly = importer.endedEarly();
+        // The fuzzer's own buffer, read in place: a read past its end is the sanitizer's.
+        LoadResult result = loadBytes(data, size);
+        out.imported = result.ok();
+        out.status = result.status();
+        out.endedEarly = result.endedEarly();
+        model = result.release();
     }
     out.objects = model.objectCount;
     out.materials = model.materialCount;
@@ -257,9 +229,9 @@ ImportCheck importAndCheck(const uint8_t* data, size_t size) {
     for (const MeshObject& o : model.objects)
         if (o.positions || o.normals || o.texCoords || o.faces) out.problem = "freeModelArrays left an array";
     if (!out.problem && out.status != ImportStatus::NotA3ds && out.status != ImportStatus::CannotOpen)
-        out.problem = importWithFaceGroups(path, size, out);
+        out.problem = importWithFaceGroups(data, size, out);
     if (!out.problem && out.status != ImportStatus::NotA3ds && out.status != ImportStatus::CannotOpen)
-        out.problem = importWithMaterialDetails(path, size, out);
+        out.problem = importWithMaterialDetails(data, size, out);
     return out;
 }
 

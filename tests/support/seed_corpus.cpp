@@ -7,6 +7,8 @@
 #include "chunk_writer.h"
 #include "material_writer.h"
 
+using namespace import3ds;
+
 namespace {
 
 SceneObject triangleObject(const std::string& name, const std::string& material) {

@@ -10,6 +10,8 @@
 #include "camera.h"
 #include "model_bounds.h"
 
+using namespace import3ds;
+
 namespace {
 
 const double PI = 3.14159265358979323846;

@@ -9,6 +9,8 @@
 #include "handlers.h"
 #include "viewer_test_support.h"
 
+using namespace import3ds;
+
 namespace viewer_test {
 namespace {
 

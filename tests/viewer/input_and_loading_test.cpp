@@ -14,6 +14,8 @@
 #include "startup.h"
 #include "viewer_test_support.h"
 
+using namespace import3ds;
+
 namespace viewer_test {
 namespace {
 

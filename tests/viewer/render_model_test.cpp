@@ -5,6 +5,8 @@
 
 #include "viewer_test_support.h"
 
+using namespace import3ds;
+
 namespace viewer_test {
 namespace {
 

@@ -17,9 +17,9 @@ using gl_recorder::Call;
 using gl_recorder::call;
 
 // Empties a slot the way a fresh process has it, releasing its arrays first.
-inline void clearSlot(Model& model) {
-    freeModelArrays(model);
-    model = Model{};
+inline void clearSlot(import3ds::Model& model) {
+    import3ds::freeModelArrays(model);
+    model = import3ds::Model{};
 }
 
 class ViewerTest : public testing::Test {
@@ -43,37 +43,37 @@ protected:
 
 // One face whose corners name the vertices in the order 2, 0, 1, so that a lookup by
 // anything but the corner's vertex index shows. Arrays made with new[], as the import does.
-inline MeshObject triangleObject(bool withTexCoords) {
-    MeshObject o{};
+inline import3ds::MeshObject triangleObject(bool withTexCoords) {
+    import3ds::MeshObject o{};
     o.vertexCount = 3;
-    o.positions = new Vec3[3]{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
-    o.normals = new Vec3[3]{{0, 0, 1}, {0, 1, 0}, {1, 0, 0}};
+    o.positions = new import3ds::Vec3[3]{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
+    o.normals = new import3ds::Vec3[3]{{0, 0, 1}, {0, 1, 0}, {1, 0, 0}};
     if (withTexCoords) {
         o.texCoordCount = 3;
-        o.texCoords = new Vec2[3]{{0.125f, 0.25f}, {0.375f, 0.5f}, {0.625f, 0.75f}};
+        o.texCoords = new import3ds::Vec2[3]{{0.125f, 0.25f}, {0.375f, 0.5f}, {0.625f, 0.75f}};
     }
     o.faceCount = 1;
-    o.faces = new Triangle[1]{{{2, 0, 1}}};
+    o.faces = new import3ds::Triangle[1]{{{2, 0, 1}}};
     return o;
 }
 
-inline MeshObject emptyObject() { return MeshObject{}; }
+inline import3ds::MeshObject emptyObject() { return import3ds::MeshObject{}; }
 
-inline Material material(uint8_t r, uint8_t g, uint8_t b, const char* bitmap = "") {
-    Material m{};
+inline import3ds::Material material(uint8_t r, uint8_t g, uint8_t b, const char* bitmap = "") {
+    import3ds::Material m{};
     m.color[0] = r;
     m.color[1] = g;
     m.color[2] = b;
-    for (int i = 0; bitmap[i] != '\0' && i < NAME_SIZE - 1; ++i) m.bitmapFile[i] = bitmap[i];
+    for (int i = 0; bitmap[i] != '\0' && i < import3ds::NAME_SIZE - 1; ++i) m.bitmapFile[i] = bitmap[i];
     return m;
 }
 
-inline void addObject(Model& model, const MeshObject& object) {
+inline void addObject(import3ds::Model& model, const import3ds::MeshObject& object) {
     model.objects.push_back(object);
     model.objectCount = static_cast<int32_t>(model.objects.size());
 }
 
-inline void addMaterial(Model& model, const Material& m) {
+inline void addMaterial(import3ds::Model& model, const import3ds::Material& m) {
     model.materials.push_back(m);
     model.materialCount = static_cast<int32_t>(model.materials.size());
 }

@@ -14,6 +14,8 @@
 #include "import3ds/regular_file.h"
 #include "quoted_text.h"
 
+using namespace import3ds;
+
 namespace {
 
 constexpr uint32_t HEADER_SIZE = 6;

@@ -9,6 +9,8 @@
 #include "import3ds/face_groups.h"
 #include "import3ds/material_details.h"
 
+using namespace import3ds;
+
 namespace {
 
 // Each number is formatted straight into the buffer with std::to_chars: the same digits as

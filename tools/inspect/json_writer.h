@@ -14,4 +14,4 @@
 // materialIndex, faces) and "smoothingMasks" (one per face, null without them).
 // With `materialDetails`, every material also gets "extended" (docs/inspect.md): its
 // details, or null when the model has none for it.
-bool writeModelJson(const Model& model, FILE* out, bool faceGroups = false, bool materialDetails = false);
+bool writeModelJson(const import3ds::Model& model, FILE* out, bool faceGroups = false, bool materialDetails = false);

@@ -10,9 +10,12 @@
 #include "json_writer.h"
 #include "import3ds/model.h"
 #include "import3ds/model_importer.h"
+#include "import3ds/load.h"
 #include "quiet_import.h"
 #include "summary.h"
 #include "v3ds_version.h"
+
+using namespace import3ds;
 
 namespace {
 
@@ -54,13 +57,11 @@ struct Command {
 };
 
 int runLog(const char* path, bool) {
-    // The import prints on standard output by default, exactly as in the viewer.
-    Model model;
-    ModelImporter importer;
-    importer.setMemoryLimit(memoryLimitFor(path, memoryOption));
-    bool ok = importer.importFile(model, path);
-    freeModelArrays(model);
-    return ok ? EXIT_OK : EXIT_NOT_IMPORTED;
+    // The import's lines on standard output, exactly as the viewer prints them.
+    LoadOptions options;
+    options.log = stdout;
+    options.memoryLimit = memoryLimitFor(path, memoryOption);
+    return load(path, options).ok() ? EXIT_OK : EXIT_NOT_IMPORTED;
 }
 
 int reportFailure(const char* path, const ImportOutcome& outcome) {

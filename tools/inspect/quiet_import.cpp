@@ -1,20 +1,26 @@
 // SPDX-License-Identifier: MIT
 #include "quiet_import.h"
 
+#include "import3ds/load.h"
+
+using namespace import3ds;
+
 ImportOutcome importQuietly(Model& model, const char* path, uint64_t memoryLimit, bool keepFaceGroups,
                             bool keepMaterialDetails) {
     ImportOutcome outcome;
-    ModelImporter importer;
-    importer.setLog(nullptr);
-    importer.setMemoryLimit(memoryLimit);
-    importer.setKeepFaceGroups(keepFaceGroups);
-    importer.setKeepMaterialDetails(keepMaterialDetails);
-    outcome.imported = importer.importFile(model, path);
-    outcome.status = importer.status();
-    outcome.endedEarly = importer.endedEarly();
-    outcome.safety = importer.safetyReport();
+    LoadOptions options;
+    options.memoryLimit = memoryLimit;
+    options.keepFaceGroups = keepFaceGroups;
+    options.keepMaterialDetails = keepMaterialDetails;
+    LoadResult result = load(path, options);
+    outcome.imported = result.ok();
+    outcome.status = result.status();
+    outcome.endedEarly = result.endedEarly();
+    outcome.safety = result.safetyReport();
     if (outcome.status == ImportStatus::NotRegularFile)
-        outcome.notRegular = std::string("the file is ") + importer.openProblem() + ", not a regular file";
+        outcome.notRegular = std::string("the file is ") + result.openProblem() + ", not a regular file";
+    freeModelArrays(model);
+    model = result.release();
     return outcome;
 }
 

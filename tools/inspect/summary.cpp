@@ -9,6 +9,8 @@
 #include "quoted_text.h"
 #include "texture_lookup.h"
 
+using namespace import3ds;
+
 namespace {
 
 std::string counted(long long n, const char* one, const char* many) {

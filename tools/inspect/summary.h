@@ -11,5 +11,5 @@
 #include "quiet_import.h"
 
 // With `materialDetails`, each material line is followed by its details (docs/inspect.md).
-void printSummary(const char* path, const Model& model, const ImportOutcome& outcome, FILE* out,
+void printSummary(const char* path, const import3ds::Model& model, const ImportOutcome& outcome, FILE* out,
                   bool materialDetails = false);

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace import3ds;
+
 namespace {
 
 const double PI = 3.14159265358979323846;

@@ -26,4 +26,4 @@ const double FRAMING_FIELD_OF_VIEW = 30.0;
 const double FRAMING_MARGIN = 1.12;
 
 // Frames the vertices faces use for a picture of the given aspect (width / height).
-ModelFraming frameModel(const Model& model, double aspect);
+ModelFraming frameModel(const import3ds::Model& model, double aspect);

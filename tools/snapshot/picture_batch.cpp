@@ -20,6 +20,8 @@
 #include "offscreen_context.h"
 #include "snapshot_render.h"
 
+using namespace import3ds;
+
 namespace {
 
 // A worker's report line on the shared pipe starts with this byte; every other line is a

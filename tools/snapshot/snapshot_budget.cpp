@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+using namespace import3ds;
+
 
 MemoryLimitOption& snapshotMemoryOption() {
     static MemoryLimitOption option;

@@ -35,4 +35,4 @@ bool takeMemoryLimitOption(int& argc, char** argv, std::string& error);
 // `maxFaces` faces remain, every object keeps every k-th face from its first, k being the
 // smallest step that brings the total to maxFaces plus at most one face per object.
 // Returns k (1: no face dropped).
-int64_t thinForPicture(Model& model, int64_t maxFaces);
+int64_t thinForPicture(import3ds::Model& model, int64_t maxFaces);

@@ -23,6 +23,8 @@
 #include "snapshot_budget.h"
 #include "v3ds_version.h"
 
+using namespace import3ds;
+
 namespace {
 
 const int EXIT_FAILED = 1;

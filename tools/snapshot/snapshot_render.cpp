@@ -12,10 +12,13 @@
 #include "mesh_drawing.h"
 #include "model_loading.h"
 #include "model_framing.h"
+#include "import3ds/load.h"
 #include "import3ds/model_importer.h"
 #include "picture_look.h"
 #include "snapshot_budget.h"
 #include "texture_files.h"
+
+using namespace import3ds;
 
 namespace {
 
@@ -59,30 +62,32 @@ void uploadSnapshotTextures(Model& model, const std::string& directory) {
 
 bool loadSnapshotModel(Model& model, const std::string& path, std::string& error, bool faceGroups,
                        MaterialPicture* materials) {
-    ModelImporter importer;
-    importer.setLog(nullptr);
-    importer.setKeepFaceGroups(faceGroups);
-    importer.setKeepMaterialDetails(materials != nullptr);
+    LoadOptions options;
+    options.keepFaceGroups = faceGroups;
+    options.keepMaterialDetails = materials != nullptr;
     const uint64_t limit = memoryLimitFor(path.c_str(), snapshotMemoryOption());
-    importer.setMemoryLimit(limit);
-    const bool complete = importer.importFile(model, path.c_str());
-    if (importer.status() == ImportStatus::NotA3ds) {
+    options.memoryLimit = limit;
+    LoadResult result = load(path.c_str(), options);
+    const bool complete = result.ok();
+    if (result.status() == ImportStatus::NotA3ds) {
         error = "not a 3DS file";
         return false;
     }
-    if (importer.status() == ImportStatus::CannotOpen) {
-        error = std::string("cannot be opened: ") + importer.openProblem();
+    if (result.status() == ImportStatus::CannotOpen) {
+        error = std::string("cannot be opened: ") + result.openProblem();
         return false;
     }
-    if (importer.status() == ImportStatus::NotRegularFile) {
-        error = std::string("is ") + importer.openProblem() + ", not a regular file";
+    if (result.status() == ImportStatus::NotRegularFile) {
+        error = std::string("is ") + result.openProblem() + ", not a regular file";
         return false;
     }
+    freeModelArrays(model);
+    model = result.release();
     if (!complete && model.objectCount == 0 && model.materialCount == 0) {
         error = "holds nothing before its early end";
         return false;
     }
-    if (importer.status() == ImportStatus::MemoryLimit) {
+    if (result.status() == ImportStatus::MemoryLimit) {
         std::fprintf(stderr, "3ds-snapshot: warning: %s passes the memory limit of %llu bytes; drawing what was read\n",
                      path.c_str(), static_cast<unsigned long long>(limit));
     } else if (!complete) {

@@ -32,17 +32,17 @@ const int SCENE_HEIGHT = 500;
 // objects' material and smoothing groups, which drawModelPicture draws. With `materials` it
 // keeps the material details too, turns the model to the chosen up axis and makes the
 // textures through the material drawing (uploadMaterialTextures, same budget and warnings).
-bool loadSnapshotModel(Model& model, const std::string& path, std::string& error, bool faceGroups = false,
+bool loadSnapshotModel(import3ds::Model& model, const std::string& path, std::string& error, bool faceGroups = false,
                        MaterialPicture* materials = nullptr);
 
 // Turns the model's material bitmaps into textures, the viewer's way (mipmapped RGB, linear
 // filters), in ascending material order, looking for them from the model's folder
 // `directory` (findTextureFrom).
-void uploadSnapshotTextures(Model& model, const std::string& directory);
+void uploadSnapshotTextures(import3ds::Model& model, const std::string& directory);
 
 // Deletes the model's GL textures, so that a batch drawing many models in one context does
 // not keep them all.
-void releaseSnapshotTextures(Model& model);
+void releaseSnapshotTextures(import3ds::Model& model);
 
 // Draws the viewer's frame `frame` (0 = the first) of modelA and modelB, in a SCENE_WIDTH x
 // SCENE_HEIGHT context whose state initGlState set.
@@ -58,5 +58,5 @@ void placeModelCamera(const ModelFraming& framing, int width, int height, double
 // light, then renderModel. False when no face names a vertex to frame. With `materials`
 // (as loadSnapshotModel filled it) the model is drawn with drawWithMaterials and its crease
 // angle.
-bool drawModelPicture(const Model& model, int width, int height, double yaw,
+bool drawModelPicture(const import3ds::Model& model, int width, int height, double yaw,
                       const Background& background = Background(), MaterialPicture* materials = nullptr);

@@ -11,6 +11,8 @@
 
 #include "import3ds/chunk_ids.h"
 
+namespace import3ds {
+
 // Where a chunk's nested chunks begin in its payload.
 enum class ChildStart : uint8_t {
     None,        // the payload is data only
@@ -53,3 +55,5 @@ IMPORT3DS_API const ChunkInfo* findChunk(uint16_t id);
 // Where the nested chunks of a chunk with identifier `id` begin, as an offset into its
 // payload of `size` bytes; false when it holds none or its leading data is cut short.
 IMPORT3DS_API bool nestedChunksOffset(uint16_t id, const uint8_t* payload, size_t size, size_t& offset);
+
+}  // namespace import3ds

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace import3ds {
+
 constexpr uint16_t PRIMARY = 0x4D4D;          // the whole file
 constexpr uint16_t FILE_VERSION = 0x0002;     // 32-bit version number
 constexpr uint16_t EDITOR_BLOCK = 0x3D3D;     // mesh-version chunk, then materials and objects
@@ -26,3 +28,5 @@ constexpr uint16_t MAP_FILE_NAME = 0xA300;    // NUL-terminated bitmap file name
 
 // Returns the chunk's name for the identifiers above, or nullptr.
 IMPORT3DS_API const char* chunkName(uint16_t id);
+
+}  // namespace import3ds

@@ -11,6 +11,8 @@
 
 #include "import3ds/model.h"
 
+namespace import3ds {
+
 // Nested in FACE_LIST after the material groups: one u32 smoothing mask per face, no count.
 constexpr uint16_t SMOOTH_GROUP = 0x4150;
 
@@ -37,3 +39,5 @@ IMPORT3DS_API void freeFaceGroups(MeshObject& object);
 // The rules the safety pass keeps: every face number below faceCount, masks null or exactly
 // faceCount long, every material index -1 or a material of the model.
 IMPORT3DS_API bool faceGroupsSafe(const MeshObject& object, int32_t materialCount);
+
+}  // namespace import3ds

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace import3ds {
+
 inline uint32_t loadLe16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8; }
 inline uint32_t loadLe32(const uint8_t* p) { return loadLe16(p) | loadLe16(p + 2) << 16; }
 
@@ -28,3 +30,5 @@ inline void appendLe32(std::vector<uint8_t>& out, uint32_t v) {
     appendLe16(out, v & 0xFFFFu);
     appendLe16(out, v >> 16);
 }
+
+}  // namespace import3ds

@@ -12,6 +12,8 @@
 
 #include "import3ds/model.h"
 
+namespace import3ds {
+
 // Material block chunks (nested in MATERIAL_BLOCK). Colours hold colour sub-chunks, the
 // percentages a percent sub-chunk; the flags have no payload.
 constexpr uint16_t COLOR_FLOAT = 0x0010;         // r, g, b as floats 0..1
@@ -118,3 +120,5 @@ IMPORT3DS_API void freeMaterialDetails(Model& model);
 // percentage in 0..100, every scale, offset, angle and wire size finite (wire size at
 // least 0), every name terminated.
 IMPORT3DS_API bool materialDetailsSafe(const Model& model);
+
+}  // namespace import3ds

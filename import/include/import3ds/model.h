@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace import3ds {
+
 // Entries of a model's texture table; only materials 0..99 have a texture slot.
 constexpr int TEXTURE_SLOTS = 100;
 
@@ -74,3 +76,5 @@ struct Model {
 // Releases the four arrays of every object (faces, normals, positions, texCoords, in this
 // order), then its faceGroups, then the model's materialDetails, and sets the pointers to null. Counts, lists and texture slots stay as they are.
 IMPORT3DS_API void freeModelArrays(Model& model);
+
+}  // namespace import3ds

@@ -14,6 +14,8 @@
 
 #include "import3ds/model.h"
 
+namespace import3ds {
+
 // 32-bit words in the skip area through which skipped payloads are read (200000 bytes).
 constexpr int SKIP_BUFFER_WORDS = 50000;
 
@@ -41,10 +43,12 @@ struct SafetyReport {
     int32_t cutCounts = 0;             // counts larger than their chunk holds, cut to the whole records present
 };
 
-class MaterialIndex;
-struct MapDetails;
-struct MaterialDetails;
+class ImporterCore;
 
+// The reader object. Its state lives inside the library (ImporterCore); the class holds a
+// pointer to it and the log, a layout that stays as it is for every version of the shared
+// library, and every member is a call into the library. The log is kept here so that an
+// importer whose state could not be allocated still reports that it ran out of memory.
 class ModelImporter {
 public:
     IMPORT3DS_API ModelImporter();
@@ -60,7 +64,7 @@ public:
     IMPORT3DS_API bool importFile(Model& model, const char* fileName);
 
     // How the last importFile call ended; CannotOpen before the first call.
-    ImportStatus status() const { return status_; }
+    IMPORT3DS_API ImportStatus status() const;
 
     // Why the last importFile could not read its file, for CannotOpen and NotRegularFile: the
     // system's text for the failed open ("No such file or directory"; "Invalid argument"
@@ -68,152 +72,40 @@ public:
     // Empty for every other status.
     IMPORT3DS_API const char* openProblem() const;
     // errno of the failed open for CannotOpen (EINVAL without a name); 0 otherwise.
-    int openError() const { return openError_; }
+    IMPORT3DS_API int openError() const;
 
     // Where the import's messages go: standard output by default, nowhere when null.
-    void setLog(FILE* log) { log_ = log; }
+    IMPORT3DS_API void setLog(FILE* log);
 
     // Corrections made to the last imported model so that it is safe to draw.
-    const SafetyReport& safetyReport() const { return report_; }
+    IMPORT3DS_API const SafetyReport& safetyReport() const;
 
     // Keep each object's material groups and smoothing masks in MeshObject::faceGroups
     // (import3ds/face_groups.h). Off by default; nothing else the import gives changes.
-    void setKeepFaceGroups(bool keep) { keepFaceGroups_ = keep; }
+    IMPORT3DS_API void setKeepFaceGroups(bool keep);
 
     // Keep every material's further chunks in Model::materialDetails
     // (import3ds/material_details.h). Off by default; nothing else the import gives changes.
-    void setKeepMaterialDetails(bool keep) { keepMaterialDetails_ = keep; }
+    IMPORT3DS_API void setKeepMaterialDetails(bool keep);
 
     // True once a read came up short, the 6-byte header of the first chunk included: a file
     // of fewer than 6 bytes is NotA3ds or EndedEarly, and endedEarly() in both cases.
-    bool endedEarly() const { return ended_; }
+    IMPORT3DS_API bool endedEarly() const;
 
     // Caps the bytes this import may allocate for the model (its arrays and the blocks of its
     // object and material lists, a list's old and new block both counted while it grows);
     // 0, the default, sets no cap. The allocation that would pass it ends the import.
-    void setMemoryLimit(uint64_t bytes) { memoryLimit_ = bytes; }
+    IMPORT3DS_API void setMemoryLimit(uint64_t bytes);
 
     // Gives every object of `model` its normals, as importFile does after the walk, and
     // prints the same lines. For models built in memory (benchmarks, tests).
     IMPORT3DS_API void buildVertexNormals(Model& model);
 
 private:
-    // Tests of single chunk levels reach the readers through this one door (tests/import).
+    // Tests of the importer's resources reach its state through this one door (tests/import).
     friend struct ModelImporterTestAccess;
-
-    // One chunk as the walkers track it.
-    struct ChunkHeader {
-        uint16_t id = 0;
-        uint32_t length = 0;    // whole chunk, the 6 header bytes included
-        uint32_t consumed = 0;  // bytes of the chunk read so far, header included
-    };
-
-    // Three walkers serve the levels of the chunk tree: parseSceneChunks (PRIMARY and the
-    // editor block), parseMeshChunks (named object and triangle mesh) and
-    // parseMaterialChunks (material block and texture map). Every read adds the bytes it
-    // delivered to the `consumed` of the chunk it reads from, so each level's tally stays
-    // equal to the bytes taken from the file since that chunk's header began.
-    void readHeader(ChunkHeader& chunk);
-    int32_t readName(ChunkHeader& chunk, char (&dest)[NAME_SIZE]);
-    void parseSceneChunks(Model& model, ChunkHeader& parent);
-    void parseMeshChunks(Model& model, MeshObject& object, ChunkHeader& parent);
-    void parseMaterialChunks(Model& model, ChunkHeader& parent);
-    void readPositions(MeshObject& object, ChunkHeader& chunk);
-    void readTriangles(MeshObject& object, ChunkHeader& chunk);
-    void readMaterialGroup(Model& model, MeshObject& object, ChunkHeader& chunk);
-    void readTexCoords(MeshObject& object, ChunkHeader& chunk);
-    void readDiffuse(Material& material, ChunkHeader& chunk);
-    void closeFile();
-
-    // Reader verbs. Each adds what it actually got to chunk.consumed; a short read sets ended_.
-    uint32_t readBytes(ChunkHeader& chunk, void* dest, uint32_t count);
-    void skipBytes(ChunkHeader& chunk, uint32_t count);
-    void skipRest(ChunkHeader& chunk) { skipBytes(chunk, bytesLeft(chunk)); }
-    // Reads min(bytes left, size) bytes into dest and skips the rest of the chunk.
-    uint32_t readFixed(ChunkHeader& chunk, void* dest, uint32_t size);
-    uint32_t readU16(ChunkHeader& chunk);
-    // Bytes of the chunk not yet read; 0 when the length is below what was already taken.
-    static uint32_t bytesLeft(const ChunkHeader& chunk) {
-        return chunk.consumed < chunk.length ? chunk.length - chunk.consumed : 0;
-    }
-    static void addConsumed(ChunkHeader& chunk, uint32_t count);
-
-    template <typename Handler>
-    void walkChildren(ChunkHeader& parent, const ChunkHeader* firstChild, bool printProgress, Handler&& handle);
-    void walkScene(Model& model, ChunkHeader& parent, const ChunkHeader* firstChild);
-    void readEditorBlock(Model& model, ChunkHeader& chunk);
-    void readNamedObject(Model& model, ChunkHeader& chunk);
-    void readMaterialBlock(Model& model, ChunkHeader& chunk);
-    void readString(ChunkHeader& chunk, char (&field)[NAME_SIZE]);
-    // `count` cut to the whole records of `size` bytes that the chunk still holds.
-    uint32_t cutCount(const ChunkHeader& chunk, uint32_t count, uint32_t size);
-    // The index of the first material of the model named `name`, or -1.
-    int32_t findMaterial(const Model& model, const char* name);
-    void say(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    // Face groups (face_groups.cpp): the rest of a FACE_MATERIAL after its name, and a
-    // SMOOTH_GROUP chunk; both consume the chunk whole.
-    void keepFaceGroup(MeshObject& object, const char (&name)[NAME_SIZE], int32_t materialIndex, ChunkHeader& chunk);
-    void readSmoothingMasks(MeshObject& object, ChunkHeader& chunk);
-    bool keepFaceGroups_ = false;
-    // Material details (material_details.cpp). appendMaterialDetails gives the list a record
-    // for every material of the model; false only when the limit halted the import (a
-    // refused block drops the list and the import goes on). The readers consume their chunk
-    // whole and never read past it, so the walk stays the default import's.
-    bool appendMaterialDetails(Model& model);
-    MaterialDetails* lastMaterialDetails(Model& model);
-    void readDiffuseDetail(Material& material, MaterialDetails& details, ChunkHeader& chunk);
-    bool readMaterialDetail(MaterialDetails& details, ChunkHeader& chunk);
-    bool readMapDetail(MapDetails& map, ChunkHeader& chunk);
-    template <typename Handler>
-    void walkBounded(ChunkHeader& parent, Handler&& handle);
-    bool keepMaterialDetails_ = false;
-    MapDetails* detailMap_ = nullptr;  // the map whose chunks the material walker is in
-
-    // The memory account of one import (memory_account.cpp). admit counts `bytes` more for the
-    // model, or halts the import and says false when they would pass the limit; refused
-    // halts it when the system gave no memory. Either way no further chunk is read.
-    bool admit(uint64_t bytes);
-    void release(uint64_t bytes);
-    void refused();
-    // `count` records, admitted, not zeroed (the reader writes them all or zeroes what a short
-    // read left); null when not admitted or refused.
-    template <typename Record>
-    Record* newRecords(uint32_t count);
-    // newRecords<Vec3>, with the normals that buildVertexNormals will make counted as well.
-    Vec3* newPositions(uint32_t count);
-    template <typename Record>
-    bool makeRoom(std::vector<Record>& list, uint64_t& listBytes);
-    bool appendObject(Model& model);
-    bool appendMaterial(Model& model);
-    void padShortTexCoordLists(Model& model);
-
-    FILE* file = nullptr;
-    ChunkHeader* current;   // record of the chunk being read; each walker call installs its own
-    ChunkHeader* scratch;   // a sub-chunk read at once: the editor block's first child, a colour
-    ChunkHeader rootRecord_;
-    ChunkHeader scratchRecord_;
-
+    ImporterCore* core_;
     FILE* log_;
-    bool ended_ = false;
-    bool halted_ = false;          // an allocation failed or would pass the limit
-    bool limitReached_ = false;    // the limit, not the system, halted it
-    ImportStatus status_ = ImportStatus::CannotOpen;
-    int openError_ = 0;
-    const char* notRegularKind_ = nullptr;
-    uint64_t memoryLimit_ = 0;
-    uint64_t held_ = 0;            // bytes admitted and not released
-    uint64_t objectListBytes_ = 0;    // the object list's block, when this import made it
-    uint64_t materialListBytes_ = 0;  // the same for the material list
-    int depth_ = 0;
-    SafetyReport report_;
-    // Null when it could not be allocated; material lookups then search the list.
-    MaterialIndex* materialIndex_;
-    // One skip area serves every walker call; nested calls never need it at the same time.
-    // It is allocated once per importer. Should that fail, the small area below serves
-    // instead: the import reads the same bytes in more, shorter pieces.
-    uint32_t* skipArea_;
-    uint32_t skipAreaBytes_;
-    uint32_t fallbackSkipArea_[64];
 };
 
 // Makes an imported model safe to draw: drops faces that name a vertex at or above
@@ -224,3 +116,5 @@ IMPORT3DS_API void makeModelSafeToDraw(Model& model, SafetyReport& report);
 
 // True when the model keeps the rules above; tests and fuzzers assert it on every import.
 IMPORT3DS_API bool isModelSafeToDraw(const Model& model);
+
+}  // namespace import3ds

@@ -8,6 +8,8 @@
 
 #include "import3ds/export.h"
 
+namespace import3ds {
+
 // What the open found.
 struct OpenedFile {
     FILE* file = nullptr;      // the stream, "rb"; null when refused
@@ -19,3 +21,5 @@ struct OpenedFile {
 // the open descriptor's type and hands back a buffered stream only for a regular file;
 // anything else is closed before a byte is read. A null name fails with error EINVAL.
 IMPORT3DS_API OpenedFile openRegularFile(const char* name);
+
+}  // namespace import3ds
