@@ -7,6 +7,8 @@
 
 #include "face_groups_safety.h"
 #include "import3ds/face_groups.h"
+#include "import3ds/keyframer.h"
+#include "keyframer_safety.h"
 #include "import3ds/model_importer.h"
 
 namespace {
@@ -50,6 +52,7 @@ void makeModelSafeToDraw(Model& model, SafetyReport& report) {
             ++report.paddedTexCoordLists;
         }
     }
+    makeKeyframerSafe(model);
 }
 
 bool isModelSafeToDraw(const Model& model) {
@@ -69,5 +72,5 @@ bool isModelSafeToDraw(const Model& model) {
         if (object.texCoords && object.texCoordCount < object.vertexCount) return false;
         if (!faceGroupsSafe(object, model.materialCount)) return false;
     }
-    return true;
+    return keyframerSafe(model);
 }

@@ -178,21 +178,23 @@ const char* importWithFaceGroups(const char* path, size_t size, const ImportChec
         ModelImporter importer;
         importer.setLog(nullptr);
         importer.setKeepFaceGroups(true);
+        importer.setKeepKeyframer(true);
         out.imported = importer.importFile(model, path);
         out.status = importer.status();
         out.endedEarly = importer.endedEarly();
     }
     const char* problem = nullptr;
     if (out.imported != plain.imported || out.status != plain.status || out.endedEarly != plain.endedEarly)
-        problem = "face groups changed the outcome";
+        problem = "face groups or the keyframer changed the outcome";
     if (!problem) problem = checkImportedModel(model, size, out.endedEarly, out.checksum);
-    if (!problem && out.checksum != plain.checksum) problem = "face groups changed the model";
+    if (!problem && out.checksum != plain.checksum) problem = "face groups or the keyframer changed the model";
     for (const MeshObject& o : model.objects)
         if (!problem) problem = checkFaceGroups(o, out.checksum);
     if (!problem) problem = checkDrawMesh(model, out.checksum);
     freeModelArrays(model);
     for (const MeshObject& o : model.objects)
         if (o.faceGroups) problem = "freeModelArrays left face groups";
+    if (model.keyframer) problem = "freeModelArrays left the keyframer";
     return problem;
 }
 

@@ -34,6 +34,7 @@ struct Triangle {
 };
 
 struct FaceGroups;  // import3ds/face_groups.h
+struct Keyframer;   // import3ds/keyframer.h
 
 struct Material {
     char name[NAME_SIZE];        // NUL-terminated; empty when the block has no name
@@ -65,8 +66,12 @@ struct Model {
     std::vector<Material> materials;
     std::vector<MeshObject> objects;
     uint32_t textureIds[TEXTURE_SLOTS] = {};  // GL texture of material i, 0 for none
+    // The node tree, tracks, mesh matrices, cameras and lights, only when the import was
+    // asked to keep them; owned by the model and released by freeModelArrays.
+    Keyframer* keyframer = nullptr;
 };
 
 // Releases the four arrays of every object (faces, normals, positions, texCoords, in this
-// order), then its faceGroups, and sets the pointers to null. Counts, lists and texture slots stay as they are.
+// order), then its faceGroups, and sets the pointers to null; then the model's keyframer. Counts, lists and
+// texture slots stay as they are.
 IMPORT3DS_API void freeModelArrays(Model& model);
