@@ -4,22 +4,13 @@
 // many meshes have a mirrored mesh matrix. The measurement behind the angle convention.
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "import3ds/keyframer.h"
 #include "import3ds/model_importer.h"
 #include "scene_evaluation.h"
 
 namespace {
-
-bool identity(const Mat4& m, float size) {
-    const Mat4 id = identityMatrix();
-    for (int c = 0; c < 3; ++c)
-        for (int r = 0; r < 3; ++r)
-            if (!(std::fabs(m.m[4 * c + r] - id.m[4 * c + r]) <= 1e-3f)) return false;
-    for (int r = 0; r < 3; ++r)
-        if (!(std::fabs(m.m[12 + r]) <= 1e-3f * size)) return false;
-    return true;
-}
 
 // Object nodes naming a mesh whose drawn vertices equal the stored ones at the current
 // frame, before any correction: the raw convention under test.
@@ -41,16 +32,28 @@ int agreeing(const Model& model, AngleSense sense, int& nodes) {
         Mat4 inverse;
         if (!invertAffine(mesh, inverse)) continue;
         const Mat4 drawn = multiply(multiply(scene.nodeMatrix(i), translation({-node.pivot.x, -node.pivot.y, -node.pivot.z})), inverse);
-        const float size = 1.0f + std::fabs(mesh.m[12]) + std::fabs(mesh.m[13]) + std::fabs(mesh.m[14]);
-        if (identity(drawn, size)) ++agree;
+        if (givesStoredPose(drawn, meshSize(model.objects[static_cast<size_t>(node.target)]))) ++agree;
     }
     return agree;
 }
 
 }  // namespace
 
+// Instances whose matrix at the current frame is exactly the identity (drawn as stored).
+int exactlyStored(const Model& model, int& instances) {
+    SceneEvaluation scene;
+    scene.prepare(model);
+    const Mat4 id = identityMatrix();
+    int exact = 0;
+    for (const SceneInstance& i : scene.instances()) {
+        ++instances;
+        if (std::memcmp(&i.matrix, &id, sizeof id) == 0) ++exact;
+    }
+    return exact;
+}
+
 int main(int argc, char** argv) {
-    int files = 0, nodes = 0, stored = 0, negated = 0, mirrored = 0;
+    int files = 0, nodes = 0, stored = 0, negated = 0, mirrored = 0, instances = 0, exact = 0;
     for (int a = 1; a < argc; ++a) {
         Model model;
         ModelImporter importer;
@@ -63,6 +66,7 @@ int main(int argc, char** argv) {
             const int s = agreeing(model, AngleSense::Stored, n);
             const int g = agreeing(model, AngleSense::Negated, n);
             nodes += n;
+            exact += exactlyStored(model, instances);
             stored += s;
             negated += g;
             std::printf("%s: %d object nodes, %d agree with the angle as stored, %d with it negated\n", argv[a], n, s, g);
@@ -79,5 +83,6 @@ int main(int argc, char** argv) {
     std::printf("%d files with a keyframer, %d object nodes: %d at their stored pose with the angle as stored, "
                 "%d with it negated; %d mirrored mesh matrices\n",
                 files, nodes, stored, negated, mirrored);
+    std::printf("at the current frame %d of %d instances draw exactly their stored vertices\n", exact, instances);
     return 0;
 }

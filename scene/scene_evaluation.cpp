@@ -74,13 +74,33 @@ bool moves(const Track& track) {
     return false;
 }
 
-// The agreement asked of an instance at the current frame, and the closer one under which
-// its matrix is taken as exactly the identity, so a file without animation draws its stored
-// vertices bit for bit.
-constexpr float AGREES = 1e-3f;
+// Within this of the identity an instance's matrix is taken as exactly the identity, so a
+// file without animation draws its stored vertices bit for bit.
 constexpr float EXACT = 1e-5f;
 
 }  // namespace
+
+float meshSize(const MeshObject& object) {
+    float size = 1.0f;
+    for (int32_t v = 0; v < object.vertexCount; ++v) {
+        const Vec3& p = object.positions[v];
+        const float m = std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+        if (m > size && std::isfinite(m)) size = m;
+    }
+    return size;
+}
+
+bool givesStoredPose(const Mat4& storedToDrawn, float size) {
+    // The axes to 10^-3, the translation to 1 % of the mesh's size: a wrong convention is off
+    // by a turn or a mirror, files' own rounding by far less.
+    const Mat4 id = identityMatrix();
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 3; ++row)
+            if (!(std::fabs(storedToDrawn.m[4 * column + row] - id.m[4 * column + row]) <= 1e-3f)) return false;
+    for (int row = 0; row < 3; ++row)
+        if (!(std::fabs(storedToDrawn.m[12 + row]) <= 1e-2f * size)) return false;
+    return true;
+}
 
 bool SceneEvaluation::prepare(const Model& model, AngleSense sense) {
     model_ = &model;
@@ -156,24 +176,28 @@ bool SceneEvaluation::prepare(const Model& model, AngleSense sense) {
     for (int32_t o = 0; o < model.objectCount; ++o)
         if (namedBy[static_cast<size_t>(o)] == 0) placements_.push_back({-1, o, identityMatrix(), identityMatrix(), false, false});
 
-    // At the current frame every instance should give back the stored vertices; those that
-    // do not, and cannot be another placement of a mesh that several nodes share, keep them.
+    // At the current frame every instance gives back the stored vertices: an instance that
+    // agrees with its mesh matrix has its small residue undone, so the stored vertices come
+    // back exactly; one that does not, and cannot be another placement of a mesh that several
+    // nodes share, keeps them and moves relative to them.
     if (scene) {
         evaluateNodes(static_cast<float>(current_));
         for (Placement& p : placements_) {
-            if (p.node < 0 || p.keptAsStored) continue;
+            if (p.node < 0 || p.frozen) continue;
             const Mat4 drawn = placementMatrix(p);
-            const KeyframerNode& node = kf->nodes[p.node];
-            const float size = 1.0f + largestTranslation(world_[static_cast<size_t>(p.node)]) +
-                               std::fabs(node.pivot.x) + std::fabs(node.pivot.y) + std::fabs(node.pivot.z);
-            if (nearIdentity(drawn, AGREES, size)) continue;
-            Mat4 mesh = identityMatrix();
-            invertAffine(p.inverseMesh, mesh);
-            if (namedBy[static_cast<size_t>(p.object)] > 1 && !sheared(mesh)) continue;
+            if (!givesStoredPose(drawn, meshSize(model.objects[static_cast<size_t>(p.object)]))) {
+                Mat4 mesh = identityMatrix();
+                invertAffine(p.inverseMesh, mesh);
+                if (namedBy[static_cast<size_t>(p.object)] > 1 && !sheared(mesh)) continue;
+                p.keptAsStored = true;
+            }
             Mat4 undo;
-            p.keptAsStored = true;
-            if (invertAffine(drawn, undo)) p.correction = undo;
-            else p.frozen = true;
+            if (invertAffine(drawn, undo)) {
+                p.correction = undo;
+            } else {
+                p.keptAsStored = true;
+                p.frozen = true;
+            }
         }
     }
     evaluate(static_cast<float>(current_));

@@ -44,6 +44,12 @@ struct CameraView {
     float fieldOfView;    // degrees, horizontal: 2 atan(18 mm / lens) when no track gives it
 };
 
+// The largest coordinate of the object's stored vertices, at least 1.
+float meshSize(const MeshObject& object);
+// True when the matrix from stored to drawn vertices (either coordinates) gives the stored
+// vertices back, up to the files' own rounding: the agreement asked at the current frame.
+bool givesStoredPose(const Mat4& storedToDrawn, float meshSize);
+
 // Which way a rotation key's angle turns about its axis: the file's convention, measured on
 // real files (docs/decisions.md); the other way is kept for that measurement.
 enum class AngleSense { Stored, Negated };

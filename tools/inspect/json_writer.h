@@ -12,4 +12,6 @@
 // NUL, bytes 0x80 and above as \u00XX. Returns false when writing to out failed.
 // With `faceGroups`, every object also gets "faceGroups" (its material groups: name,
 // materialIndex, faces) and "smoothingMasks" (one per face, null without them).
-bool writeModelJson(const Model& model, FILE* out, bool faceGroups = false);
+// With `nodes`, the document also gets "frames", "nodes", "cameras" and "lights": the scene
+// the keyframer describes, as the file stores it (docs/inspect.md).
+bool writeModelJson(const Model& model, FILE* out, bool faceGroups = false, bool nodes = false);

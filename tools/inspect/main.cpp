@@ -42,6 +42,8 @@ const char* const TOOL_HELP =
 
 // Set from the command line; the default budget unless --memory-limit is given.
 MemoryLimitOption memoryOption;
+// json --nodes: the keyframer's scene after the objects.
+bool withNodes = false;
 
 struct Command {
     const char* name;
@@ -68,9 +70,9 @@ int reportFailure(const char* path, const ImportOutcome& outcome) {
 
 int runJson(const char* path, bool groups) {
     Model model;
-    ImportOutcome outcome = importQuietly(model, path, memoryLimitFor(path, memoryOption), groups);
+    ImportOutcome outcome = importQuietly(model, path, memoryLimitFor(path, memoryOption), groups, withNodes);
     // A failed import still gives a document: what was read before the failure.
-    bool written = writeModelJson(model, stdout, groups);
+    bool written = writeModelJson(model, stdout, groups, withNodes);
     freeModelArrays(model);
     if (!written) {
         std::fprintf(stderr, "3ds-inspect: cannot write the JSON document\n");
@@ -97,7 +99,7 @@ int runTree(const char* path, bool) {
 
 int runSummary(const char* path, bool) {
     Model model;
-    ImportOutcome outcome = importQuietly(model, path, memoryLimitFor(path, memoryOption), true);
+    ImportOutcome outcome = importQuietly(model, path, memoryLimitFor(path, memoryOption), true, true);
     printSummary(path, model, outcome, stdout);
     freeModelArrays(model);
     return outcome.imported ? EXIT_OK : EXIT_NOT_IMPORTED;
@@ -114,6 +116,7 @@ const Command COMMANDS[] = {
     {"json",
      "Usage: 3ds-inspect json FILE\n"
      "       3ds-inspect json --groups FILE\n"
+     "       3ds-inspect json --nodes FILE\n"
      "Import FILE and print the model as one JSON document on standard output:\n"
      "  {\"materials\":[{\"name\",\"color\":[r,g,b],\"bitmapFile\"}...],\n"
      "   \"objects\":[{\"name\",\"materialIndex\",\"hasTexture\",\"positions\":[[x,y,z]...],\n"
@@ -123,6 +126,10 @@ const Command COMMANDS[] = {
      "The import's messages are not printed. A failed import still prints what was read.\n"
      "With --groups, each object also has \"faceGroups\":[{\"name\",\"materialIndex\",\"faces\":[f...]}...]\n"
      "(its material groups as the file gives them) and \"smoothingMasks\":[m...] or null.\n"
+     "With --nodes, the document also has \"frames\" ({\"start\",\"end\",\"current\"} or null),\n"
+     "\"nodes\" (the keyframer's nodes: id, kind, name, instance, flags, parent id or -1, target,\n"
+     "pivot, box, meshMatrix or null, and position, rotation, scale, fov, roll tracks with their\n"
+     "keys), \"cameras\" and \"lights\", in the file's coordinates (z up); see docs/inspect.md.\n"
      "\n"
      "Exit status: 0 the import succeeded, 1 it failed, 2 usage error.\n",
      runJson, true},
@@ -214,6 +221,8 @@ int main(int argc, char** argv) {
             ++i;
         } else if (options && command->takesGroups && std::strcmp(arg, "--groups") == 0) {
             groups = true;
+        } else if (options && command->takesGroups && std::strcmp(arg, "--nodes") == 0) {
+            withNodes = true;
         } else if (options && arg[0] == '-' && arg[1] != '\0') {
             return usageError("unknown option: ", arg, topic);
         } else if (path) {

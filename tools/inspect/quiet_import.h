@@ -14,8 +14,10 @@ struct ImportOutcome {
 };
 
 // `memoryLimit` as for ModelImporter::setMemoryLimit (0: none). With `keepFaceGroups`, the
-// objects also get their material groups and smoothing masks.
-ImportOutcome importQuietly(Model& model, const char* path, uint64_t memoryLimit, bool keepFaceGroups = false);
+// objects also get their material groups and smoothing masks; with `keepKeyframer`, the model
+// its keyframer, mesh matrices, cameras and lights.
+ImportOutcome importQuietly(Model& model, const char* path, uint64_t memoryLimit, bool keepFaceGroups = false,
+                            bool keepKeyframer = false);
 
 // One line on why the import failed, for a failed outcome.
 const char* failureReason(const ImportOutcome& outcome);
