@@ -16,6 +16,7 @@
 #include "import3ds/keyframer.h"
 #include "import3ds/model_importer.h"
 #include "keyframer_writer.h"
+#include "scene_bake.h"
 #include "scene_evaluation.h"
 
 namespace {
@@ -383,6 +384,35 @@ TEST(Scene, ModelWithoutKeyframerIsEveryObjectOnce) {
     ASSERT_EQ(in->scene.instances().size(), 2u);
     const Mat4 id = identityMatrix();
     for (const SceneInstance& i : in->scene.instances()) EXPECT_EQ(std::memcmp(&i.matrix, &id, sizeof(Mat4)), 0);
+}
+
+TEST(Scene, BakedModelHoldsEveryInstanceAtTheFrame) {
+    KfScene s;
+    s.meshes = {triangle("A"), triangle("M")};
+    place(s.meshes[1], {-1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+    KfNode a1 = node(0, "A"), a2 = node(1, "A"), m1 = node(2, "M"), m2 = node(3, "M");
+    a2.position.keys = {key(0, {5, 0, 0}), key(10, {7, 0, 0})};
+    m1.scale = constantTrack({-1, 1, 1});
+    s.nodes = {a1, a2, m1, m2};
+    auto in = load(s);
+    in->scene.evaluate(10);
+    Model baked;
+    ASSERT_TRUE(bakeScene(in->model, in->scene, baked));
+    ASSERT_EQ(baked.objectCount, 4);
+    EXPECT_TRUE(isModelSafeToDraw(baked));
+    const MeshObject& source = in->model.objects[0];
+    EXPECT_EQ(std::memcmp(baked.objects[0].positions, source.positions, sizeof(Vec3) * 3), 0);
+    EXPECT_EQ(std::memcmp(baked.objects[0].normals, source.normals, sizeof(Vec3) * 3), 0);
+    expectNear(toFile(baked.objects[1].positions[1]), {8, 0, 0}, "second instance at frame 10");
+    expectNear(baked.objects[1].normals[0], source.normals[0], "a shift keeps the normals");
+    // The mirrored mesh drawn plainly: its faces go the other way round, its normals flip.
+    const MeshObject& mirrored = in->model.objects[1];
+    EXPECT_EQ(baked.objects[2].faces[0].vertex[1], mirrored.faces[0].vertex[1]) << "as stored";
+    EXPECT_EQ(baked.objects[3].faces[0].vertex[1], mirrored.faces[0].vertex[2]);
+    EXPECT_EQ(baked.objects[3].faces[0].vertex[2], mirrored.faces[0].vertex[1]);
+    expectNear(baked.objects[3].normals[0], {-mirrored.normals[0].x, mirrored.normals[0].y, mirrored.normals[0].z},
+               "mirrored normal");
+    freeModelArrays(baked);
 }
 
 }  // namespace
