@@ -65,6 +65,8 @@ bool bakeScene(const Model& source, const SceneEvaluation& scene, Model& out) {
     bool ok = true;
     out.materials = source.materials;
     out.materialCount = source.materialCount;
+    // The same textures serve every instance; the source keeps owning them.
+    std::memcpy(out.textureIds, source.textureIds, sizeof out.textureIds);
     out.objects.reserve(scene.instances().size());
     const Mat4 id = identityMatrix();
     for (const SceneInstance& instance : scene.instances()) {

@@ -10,6 +10,6 @@
 
 // Fills `out` (empty) with the materials of `source` and one object per instance of `scene`
 // at its last evaluated frame, each named as its source object, with copies of its texture
-// coordinates and face groups. The arrays are made as the import makes them, so
+// coordinates and face groups; the texture slots name the source's textures (not copied). The arrays are made as the import makes them, so
 // freeModelArrays releases them. False, with `out` released, when memory runs out.
 bool bakeScene(const Model& source, const SceneEvaluation& scene, Model& out);

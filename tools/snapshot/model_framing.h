@@ -24,3 +24,6 @@ const double FRAMING_FIELD_OF_VIEW = 30.0;
 
 // Frames the vertices faces use for a picture of the given aspect (width / height).
 ModelFraming frameModel(const Model& model, double aspect);
+// The same for bounds the caller made (a scene over its frames).
+struct ModelBounds;
+ModelFraming frameBounds(const ModelBounds& bounds, double aspect);

@@ -20,6 +20,7 @@
 #include "model_file_check.h"
 #include "offscreen_context.h"
 #include "snapshot_render.h"
+#include "snapshot_scene.h"
 
 namespace {
 
@@ -56,9 +57,17 @@ bool drawInContext(const OffscreenContext& context, const PictureJob& job, const
     }
     Model model;
     std::string error;
-    if (!loadSnapshotModel(model, job.input, error, true)) {
+    const bool scene = settings.atGiven || !settings.camera.empty();
+    if (!loadSnapshotModel(model, job.input, error, true, scene)) {
         std::fprintf(stderr, "3ds-snapshot: %s: %s\n", job.input.c_str(), error.c_str());
         return false;
+    }
+    if (scene) {
+        const bool drawn = drawScenePicture(model, job.input, settings);
+        const bool written = drawn && writePicture(context, job, settings);
+        releaseSnapshotTextures(model);
+        freeModelArrays(model);
+        return written;
     }
     bool ok = drawModelPicture(model, settings.width, settings.height, settings.yaw, settings.background);
     if (ok) {

@@ -18,6 +18,10 @@ struct PictureSettings {
     int height = 512;
     double yaw = 0.0;
     Background background;
+    // The keyframer's scene (snapshot_scene.h): drawn when a frame or a camera is given.
+    bool atGiven = false;
+    double at = 0.0;
+    std::string camera;
 };
 
 struct PictureJob {

@@ -67,6 +67,9 @@ int runPictures(const SnapshotOptions& o) {
     settings.height = o.height;
     settings.yaw = o.yaw;
     settings.background = o.background;
+    settings.atGiven = o.atGiven;
+    settings.at = o.at;
+    settings.camera = o.camera;
     if (o.outDir.empty()) {
         return drawPictureFile(PictureJob{o.paths[0], o.paths[1]}, settings) ? 0 : EXIT_FAILED;
     }

@@ -57,10 +57,11 @@ void uploadSnapshotTextures(Model& model, const std::string& directory) {
     }
 }
 
-bool loadSnapshotModel(Model& model, const std::string& path, std::string& error, bool faceGroups) {
+bool loadSnapshotModel(Model& model, const std::string& path, std::string& error, bool faceGroups, bool keyframer) {
     ModelImporter importer;
     importer.setLog(nullptr);
     importer.setKeepFaceGroups(faceGroups);
+    importer.setKeepKeyframer(keyframer);
     const uint64_t limit = memoryLimitFor(path.c_str(), snapshotMemoryOption());
     importer.setMemoryLimit(limit);
     const bool complete = importer.importFile(model, path.c_str());
@@ -133,7 +134,12 @@ void placeModelCamera(const ModelFraming& f, int width, int height, double yaw) 
 }
 
 bool drawModelPicture(const Model& model, int width, int height, double yaw, const Background& background) {
-    const ModelFraming f = frameModel(model, double(width) / double(height));
+    return drawFramedModelPicture(model, frameModel(model, double(width) / double(height)), width, height, yaw,
+                                  background);
+}
+
+bool drawFramedModelPicture(const Model& model, const ModelFraming& f, int width, int height, double yaw,
+                            const Background& background) {
     if (!f.hasGeometry) {
         return false;
     }

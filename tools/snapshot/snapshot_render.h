@@ -19,7 +19,9 @@ const int SCENE_HEIGHT = 500;
 // found or decoded gives a warning on standard error and its material's objects are drawn untextured. False, with the reason
 // in `error`, when nothing could be imported. With `faceGroups` the import keeps the
 // objects' material and smoothing groups, which drawModelPicture draws.
-bool loadSnapshotModel(Model& model, const std::string& path, std::string& error, bool faceGroups = false);
+// With `keyframer` it also keeps the keyframer, mesh matrices, cameras and lights.
+bool loadSnapshotModel(Model& model, const std::string& path, std::string& error, bool faceGroups = false,
+                       bool keyframer = false);
 
 // Turns the model's material bitmaps into textures, the viewer's way (mipmapped RGB, linear
 // filters), in ascending material order, looking for them from the model's folder
@@ -44,3 +46,7 @@ void placeModelCamera(const ModelFraming& framing, int width, int height, double
 // light, then renderModel. False when no face names a vertex to frame.
 bool drawModelPicture(const Model& model, int width, int height, double yaw,
                       const Background& background = Background());
+// The same with a framing of the caller's (frameModel of another model, for pictures of one
+// scene at several frames that keep one view).
+bool drawFramedModelPicture(const Model& model, const ModelFraming& framing, int width, int height, double yaw,
+                            const Background& background);
