@@ -63,6 +63,9 @@ public:
     // Evaluates every node and instance at `frame` (fractional frames interpolate).
     void evaluate(float frame);
 
+    // The model prepared, null before prepare.
+    const Model* model() const { return model_; }
+
     // The file's first and last frame and its current frame (0 for all without a keyframer).
     int32_t firstFrame() const { return first_; }
     int32_t lastFrame() const { return last_; }

@@ -16,6 +16,8 @@
 
 #include "camera.h"
 #include "display_check.h"
+#include "file_animation.h"
+#include "file_cameras.h"
 #include "file_render.h"
 #include "file_scene.h"
 #include "help_overlay.h"
@@ -74,11 +76,14 @@ void updateTitle() {
     char title[TITLE_SIZE];
     const char* name = baseName(viewer->line->files[viewer->current]);
     const char* note = shownScene().endedEarly ? " (file ended early, partly shown)" : "";
+    // The frame of an animated scene, and the file's camera looked through.
+    char scene[TITLE_SIZE / 2] = "";
+    sceneTitle(shownScene().animation, scene, sizeof scene);
     if (viewer->line->fileCount > 1) {
-        std::snprintf(title, sizeof title, "%s%s [%d/%d] - 3ds-viewer", name, note, viewer->current + 1,
+        std::snprintf(title, sizeof title, "%s%s%s [%d/%d] - 3ds-viewer", name, note, scene, viewer->current + 1,
                       viewer->line->fileCount);
     } else {
-        std::snprintf(title, sizeof title, "%s%s - 3ds-viewer", name, note);
+        std::snprintf(title, sizeof title, "%s%s%s - 3ds-viewer", name, note, scene);
     }
     glutSetWindowTitle(title);
 }
@@ -122,6 +127,16 @@ void drawFrame(bool withHelp) {
 }
 
 void display() {
+    FileAnimation& animation = shownScene().animation;
+    if (animation.playing) {
+        const int now = glutGet(GLUT_ELAPSED_TIME);
+        const int shownFrame = static_cast<int>(animation.frame);
+        showFrame(animation, animation.frame + ANIMATION_FPS * (now - animation.lastMs) / 1000.0);
+        animation.lastMs = now;
+        if (static_cast<int>(animation.frame) != shownFrame) {
+            updateTitle();
+        }
+    }
     if (viewer->spinning) {
         // By the time passed, so the spin's speed does not depend on the frame rate.
         const int now = glutGet(GLUT_ELAPSED_TIME);
@@ -144,7 +159,32 @@ void idle() { glutPostRedisplay(); }
 void setSpinning(bool on) {
     viewer->spinning = on;
     viewer->lastSpinMs = glutGet(GLUT_ELAPSED_TIME);
-    glutIdleFunc(on ? idle : nullptr);
+    glutIdleFunc(on || shownScene().animation.playing ? idle : nullptr);
+}
+
+// a: play or stop the animation; , and .: one frame back or on (stopping it); c: the next of
+// the file's cameras, then the free camera again.
+bool sceneKey(unsigned char k) {
+    FileAnimation& animation = shownScene().animation;
+    switch (k) {
+    case 'a':
+        if (!animation.scene.animated()) return true;
+        animation.playing = !animation.playing;
+        animation.lastMs = glutGet(GLUT_ELAPSED_TIME);
+        glutIdleFunc(animation.playing || viewer->spinning ? idle : nullptr);
+        break;
+    case ',':
+    case '.':
+        animation.playing = false;
+        glutIdleFunc(viewer->spinning ? idle : nullptr);
+        showFrame(animation, std::floor(animation.frame) + (k == '.' ? 1 : -1));
+        break;
+    case 'c': animation.camera = nextCamera(animation.camera, animation.scene.cameraCount()); break;
+    default: return false;
+    }
+    updateTitle();
+    glutPostRedisplay();
+    return true;
 }
 
 void releaseScenes() {
@@ -170,6 +210,9 @@ void saveWindow() {
 }
 
 void key(unsigned char k, int, int) {
+    if (sceneKey(k)) {
+        return;
+    }
     switch (k) {
     case ESCAPE_KEY:
     case 'q': quit(); break;

@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "file_cameras.h"
 #include "neutral_light.h"
 
 namespace {
@@ -72,13 +73,21 @@ void drawFileFrame(const FileScene& scene, const OrbitCamera& camera, const File
     glViewport(0, 0, width, height);
     glClear(GL_DEPTH_BUFFER_BIT);
     drawBackground();
-    placeFileCamera(camera, width, height);
+    if (scene.animation.camera >= 0) {
+        placeSceneCamera(scene.animation.scene.camera(scene.animation.camera), scene.bounds, width, height);
+    } else {
+        placeFileCamera(camera, width, height);
+    }
     if (settings.lighting) {
         glEnable(GL_LIGHTING);
     } else {
         glDisable(GL_LIGHTING);
     }
     glPolygonMode(GL_FRONT_AND_BACK, settings.wireframe ? GL_LINE : GL_FILL);
-    scene.mesh.draw(scene.model, settings.textures);
+    if (scene.animation.active) {
+        drawFileInstances(scene.animation, scene.model, scene.mesh, settings.textures);
+    } else {
+        scene.mesh.draw(scene.model, settings.textures);
+    }
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 }

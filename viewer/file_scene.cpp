@@ -31,6 +31,8 @@ bool loadFileScene(FileScene& scene, const char* path, bool quiet) {
     }
     // Each face in its group's material, each corner with its smoothing-group normal.
     importer.setKeepFaceGroups(true);
+    // Instances, hierarchy and animation; the import's messages stay the same.
+    importer.setKeepKeyframer(true);
     // False after a good check means the file ended early or memory ran out: what came
     // before is shown, with a note. A file that went away or changed since the check is not.
     const bool complete = importer.importFile(scene.model, path);
@@ -46,9 +48,10 @@ bool loadFileScene(FileScene& scene, const char* path, bool quiet) {
         releaseFileScene(scene);
         return false;
     }
-    scene.bounds = usedVertexBounds(scene.model);
     loadFileTextures(scene.model, path);
     scene.mesh.upload(std::move(mesh));
+    prepareFileAnimation(scene.animation, scene.model, scene.mesh);
+    scene.bounds = scene.animation.active ? sceneBounds(scene.animation, scene.model) : usedVertexBounds(scene.model);
     scene.loaded = true;
     return true;
 }
@@ -64,6 +67,7 @@ void releaseFileScene(FileScene& scene) {
     freeModelArrays(scene.model);
     scene.model = Model();
     scene.bounds = ModelBounds();
+    scene.animation = FileAnimation();
     scene.endedEarly = false;
     scene.loaded = false;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "draw_mesh.h"
+#include "file_animation.h"
 #include "import3ds/model.h"
 #include "mesh_drawing.h"
 #include "model_bounds.h"
@@ -15,6 +16,8 @@ struct FileScene {
     bool endedEarly = false; // the import stopped early (the file ended inside a chunk, or memory
                              // ran out); the scene holds what came before
     bool loaded = false;
+    // The keyframer's instances and animation (file_animation.h).
+    FileAnimation animation;
 };
 
 // Checks, imports (progress lines on standard output unless `quiet`), flattens and uploads

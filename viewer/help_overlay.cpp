@@ -15,6 +15,8 @@ const char* const HELP_LINES[] = {
     "t         textures     l  lighting",
     "n, PgDn   next file    p, PgUp  previous",
     "s         save PNG     h, ?  this help",
+    "a         play/stop    , .   frame back/on",
+    "c         the file's cameras, then free",
     "q, Esc    quit",
 };
 const int LINE_HEIGHT = 18;
