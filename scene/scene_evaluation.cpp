@@ -5,24 +5,20 @@
 #include <cmath>
 #include <cstring>
 
-#include "track_splines.h"
 
 namespace {
 
-// Model coordinates hold a file point (x, y, z) as (x, z, -y) (model.h).
+// Model coordinates hold a file point (x, y, z) as (x, z, -y) (model.h): model axis i is
+// SIGN[i] times file axis AXIS[i], so C * file * C^-1 permutes and signs the entries.
 Mat4 toModelCoordinates(const Mat4& file) {
-    // C * file * C^-1, with C the matrix of (x, y, z) -> (x, z, -y).
-    Mat4 c = identityMatrix();
-    c.m[5] = 0;
-    c.m[6] = -1;  // column y -> (0, 0, -1)
-    c.m[9] = 1;   // column z -> (0, 1, 0)
-    c.m[10] = 0;
-    Mat4 cInverse = identityMatrix();
-    cInverse.m[5] = 0;
-    cInverse.m[6] = 1;
-    cInverse.m[9] = -1;
-    cInverse.m[10] = 0;
-    return multiply(c, multiply(file, cInverse));
+    constexpr int AXIS[3] = {0, 2, 1};
+    constexpr float SIGN[3] = {1, 1, -1};
+    Mat4 r = identityMatrix();
+    for (int c = 0; c < 3; ++c)
+        for (int row = 0; row < 3; ++row)
+            r.m[4 * c + row] = SIGN[row] * SIGN[c] * file.m[4 * AXIS[c] + AXIS[row]] + 0.0f;  // + 0: no -0 entries
+    for (int row = 0; row < 3; ++row) r.m[12 + row] = SIGN[row] * file.m[12 + AXIS[row]] + 0.0f;
+    return r;
 }
 
 Vec3 fileToModel(const Vec3& p) { return {p.x, p.z, -p.y}; }
@@ -127,6 +123,7 @@ bool SceneEvaluation::prepare(const Model& model, AngleSense sense) {
         keepsMesh_.assign(static_cast<size_t>(nodes), 0);
         fixedWorld_.assign(static_cast<size_t>(nodes), identityMatrix());
         rotations_.resize(static_cast<size_t>(nodes));
+        tangents_.resize(static_cast<size_t>(nodes));
         // Parents before children: walk up from each node to the first one already placed.
         std::vector<uint8_t> placed(static_cast<size_t>(nodes), 0);
         std::vector<int32_t> chain;
@@ -151,10 +148,17 @@ bool SceneEvaluation::prepare(const Model& model, AngleSense sense) {
             }
             rotations_[static_cast<size_t>(i)].resize(static_cast<size_t>(node.rotation.keyCount));
             accumulateRotations(node.rotation, sign_, rotations_[static_cast<size_t>(i)].data());
+            NodeTangents& keyTangents = tangents_[static_cast<size_t>(i)];
+            keyTangents.position.resize(static_cast<size_t>(node.position.keyCount));
+            keyTangents.rotation.resize(static_cast<size_t>(node.rotation.keyCount));
+            keyTangents.scale.resize(static_cast<size_t>(node.scale.keyCount));
+            trackTangents(node.position, 3, keyTangents.position.data());
+            rotationTangents(node.rotation, sign_, keyTangents.rotation.data());
+            trackTangents(node.scale, 3, keyTangents.scale.data());
             for (const Track* t : {&node.position, &node.rotation, &node.scale, &node.fov, &node.roll})
                 animated_ = animated_ || moves(*t);
             if (node.kind == NodeKind::Object && node.target >= 0) {
-                Placement p{i, node.target, identityMatrix(), identityMatrix(), false, false};
+                Placement p{i, node.target, identityMatrix(), identityMatrix(), false, false, identityMatrix()};
                 if (const MeshMatrix* mm = findMeshMatrix(*kf, node.target)) {
                     if (!invertAffine(meshMatrixOf(*mm), p.inverseMesh)) p.keptAsStored = p.frozen = true;
                 }
@@ -174,7 +178,7 @@ bool SceneEvaluation::prepare(const Model& model, AngleSense sense) {
         }
     }
     for (int32_t o = 0; o < model.objectCount; ++o)
-        if (namedBy[static_cast<size_t>(o)] == 0) placements_.push_back({-1, o, identityMatrix(), identityMatrix(), false, false});
+        if (namedBy[static_cast<size_t>(o)] == 0) placements_.push_back({-1, o, identityMatrix(), identityMatrix(), false, false, identityMatrix()});
 
     // At the current frame every instance gives back the stored vertices: an instance that
     // agrees with its mesh matrix has its small residue undone, so the stored vertices come
@@ -200,19 +204,31 @@ bool SceneEvaluation::prepare(const Model& model, AngleSense sense) {
             }
         }
     }
+    for (Placement& p : placements_) {
+        if (p.node < 0) continue;
+        const KeyframerNode& node = kf->nodes[p.node];
+        p.tail = multiply(multiply(translation({-node.pivot.x, -node.pivot.y, -node.pivot.z}), p.inverseMesh), p.correction);
+    }
     evaluate(static_cast<float>(current_));
     return scene;
 }
 
 Mat4 SceneEvaluation::nodeLocal(int32_t index, float frame) const {
     const KeyframerNode& node = model_->keyframer->nodes[index];
+    const NodeTangents& t = tangents_[static_cast<size_t>(index)];
     float position[3] = {0, 0, 0};
     float scale[3] = {1, 1, 1};
-    trackValue(node.position, frame, 3, position);
-    trackValue(node.scale, frame, 3, scale);
-    const Quat q = trackRotation(node.rotation, rotations_[static_cast<size_t>(index)].data(), sign_, frame);
-    return multiply(translation({position[0], position[1], position[2]}),
-                    multiply(rotation(q), scaling({scale[0], scale[1], scale[2]})));
+    trackValue(node.position, t.position.data(), frame, 3, position);
+    trackValue(node.scale, t.scale.data(), frame, 3, scale);
+    const Quat q = trackRotation(node.rotation, rotations_[static_cast<size_t>(index)].data(), t.rotation.data(), frame);
+    // T(position) * R(rotation) * S(scale): the rotation's columns scaled, then the shift.
+    Mat4 local = rotation(q);
+    for (int c = 0; c < 3; ++c)
+        for (int row = 0; row < 3; ++row) local.m[4 * c + row] *= scale[c];
+    local.m[12] = position[0];
+    local.m[13] = position[1];
+    local.m[14] = position[2];
+    return local;
 }
 
 void SceneEvaluation::evaluateNodes(float frame) {
@@ -221,7 +237,7 @@ void SceneEvaluation::evaluateNodes(float frame) {
         const KeyframerNode& node = kf->nodes[i];
         const Mat4 parent = node.parent >= 0 ? world_[static_cast<size_t>(node.parent)] : identityMatrix();
         switch (keepsMesh_[static_cast<size_t>(i)]) {
-            case 0: world_[static_cast<size_t>(i)] = multiply(parent, nodeLocal(i, frame)); break;
+            case 0: world_[static_cast<size_t>(i)] = multiplyAffine(parent, nodeLocal(i, frame)); break;
             case 1: world_[static_cast<size_t>(i)] = fixedWorld_[static_cast<size_t>(i)]; break;
             default: world_[static_cast<size_t>(i)] = parent; break;
         }
@@ -246,7 +262,7 @@ void SceneEvaluation::evaluate(float frame) {
         out.node = p.node;
         out.keptAsStored = p.keptAsStored;
         Mat4 file = identityMatrix();
-        if (p.node >= 0 && !p.frozen) file = placementMatrix(p);
+        if (p.node >= 0 && !p.frozen) file = multiplyAffine(world_[static_cast<size_t>(p.node)], p.tail);
         if (nearIdentity(file, EXACT, 1.0f + largestTranslation(file))) file = identityMatrix();
         out.matrix = toModelCoordinates(file);
         out.mirrored = determinant3(out.matrix) < 0;

@@ -27,6 +27,7 @@
 
 #include "import3ds/keyframer.h"
 #include "scene_math.h"
+#include "track_splines.h"
 
 struct SceneInstance {
     int32_t object;       // into Model::objects
@@ -98,6 +99,7 @@ private:
         Mat4 correction;      // applied after the node transform (identity unless kept as stored)
         bool keptAsStored;
         bool frozen;          // no usable transform (a singular matrix): the stored vertices at every frame
+        Mat4 tail;            // T(-pivot) * inverseMesh * correction, made once
     };
     Mat4 nodeLocal(int32_t node, float frame) const;
     void evaluateNodes(float frame);
@@ -113,6 +115,10 @@ private:
     std::vector<uint8_t> keepsMesh_;      // node without tracks: 1 its world is fixedWorld_, 2 its parent's
     std::vector<Mat4> fixedWorld_;
     std::vector<std::vector<Quat>> rotations_;  // accumulated rotation keys per node
+    struct NodeTangents {
+        std::vector<KeyTangents> position, rotation, scale;
+    };
+    std::vector<NodeTangents> tangents_;
     std::vector<Placement> placements_;
     std::vector<SceneInstance> instances_;
     std::vector<int32_t> cameraNode_, targetNode_;  // per camera, -1 for none

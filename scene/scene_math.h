@@ -28,6 +28,16 @@ inline Mat4 multiply(const Mat4& a, const Mat4& b) {
     return r;
 }
 
+// a * b for affine matrices (last rows 0 0 0 1): the 3x4 parts only.
+inline Mat4 multiplyAffine(const Mat4& a, const Mat4& b) {
+    Mat4 r = identityMatrix();
+    for (int c = 0; c < 4; ++c)
+        for (int row = 0; row < 3; ++row)
+            r.m[4 * c + row] = a.m[row] * b.m[4 * c] + a.m[4 + row] * b.m[4 * c + 1] + a.m[8 + row] * b.m[4 * c + 2] +
+                               (c == 3 ? a.m[12 + row] : 0.0f);
+    return r;
+}
+
 inline Vec3 transformPoint(const Mat4& a, const Vec3& p) {
     return {a.m[0] * p.x + a.m[4] * p.y + a.m[8] * p.z + a.m[12], a.m[1] * p.x + a.m[5] * p.y + a.m[9] * p.z + a.m[13],
             a.m[2] * p.x + a.m[6] * p.y + a.m[10] * p.z + a.m[14]};

@@ -111,6 +111,40 @@ void tangents(const Track& track, int32_t k, int n, Diff diff, float* in, float*
 
 }  // namespace
 
+namespace {
+
+// The Hermite curve of one segment at eased parameter s, from the tangents of its two keys.
+void hermite(const float* p0, const float* p1, const float* out0, const float* in1, float s, int components,
+             float* out) {
+    const float s2 = s * s, s3 = s2 * s;
+    const float h1 = 2 * s3 - 3 * s2 + 1, h2 = -2 * s3 + 3 * s2, h3 = s3 - 2 * s2 + s, h4 = s3 - s2;
+    for (int i = 0; i < components; ++i) out[i] = h1 * p0[i] + h2 * p1[i] + h3 * out0[i] + h4 * in1[i];
+}
+
+}  // namespace
+
+void trackTangents(const Track& track, int components, KeyTangents* out) {
+    auto diff = [&](int32_t j, float* d) {
+        for (int i = 0; i < components; ++i) d[i] = track.keys[j + 1].value[i] - track.keys[j].value[i];
+    };
+    for (int32_t k = 0; k < track.keyCount; ++k) {
+        out[k] = KeyTangents{};
+        if (track.keyCount > 1) tangents(track, k, components, diff, out[k].in, out[k].out);
+    }
+}
+
+void trackValue(const Track& track, const KeyTangents* tangent, float frame, int components, float* out) {
+    if (track.keyCount <= 0) return;
+    int32_t k = 0;
+    float t = 0;
+    if (!findSegment(track, trackFrame(track, frame), k, t)) {
+        for (int i = 0; i < components; ++i) out[i] = track.keys[k].value[i];
+        return;
+    }
+    const float s = ease(t, track.keys[k].easeFrom, track.keys[k + 1].easeTo);
+    hermite(track.keys[k].value, track.keys[k + 1].value, tangent[k].out, tangent[k + 1].in, s, components, out);
+}
+
 void trackValue(const Track& track, float frame, int components, float* out) {
     if (track.keyCount <= 0) return;
     int32_t k = 0;
@@ -126,10 +160,7 @@ void trackValue(const Track& track, float frame, int components, float* out) {
     tangents(track, k, components, diff, in0, out0);
     tangents(track, k + 1, components, diff, in1, out1);
     const float s = ease(t, track.keys[k].easeFrom, track.keys[k + 1].easeTo);
-    const float s2 = s * s, s3 = s2 * s;
-    const float h1 = 2 * s3 - 3 * s2 + 1, h2 = -2 * s3 + 3 * s2, h3 = s3 - 2 * s2 + s, h4 = s3 - s2;
-    for (int i = 0; i < components; ++i)
-        out[i] = h1 * track.keys[k].value[i] + h2 * track.keys[k + 1].value[i] + h3 * out0[i] + h4 * in1[i];
+    hermite(track.keys[k].value, track.keys[k + 1].value, out0, in1, s, components, out);
 }
 
 namespace {
@@ -153,11 +184,7 @@ void accumulateRotations(const Track& track, float angleSign, Quat* out) {
     }
 }
 
-Quat trackRotation(const Track& track, const Quat* accumulated, float angleSign, float frame) {
-    if (track.keyCount <= 0) return {1, 0, 0, 0};
-    int32_t k = 0;
-    float t = 0;
-    if (!findSegment(track, trackFrame(track, frame), k, t)) return accumulated[k];
+void rotationTangents(const Track& track, float angleSign, KeyTangents* out) {
     // Differences between keys are the turns of the later key (as logs), so a turn of more
     // than half a revolution is followed as stored instead of the short way round.
     auto diff = [&](int32_t j, float* d) {
@@ -166,16 +193,26 @@ Quat trackRotation(const Track& track, const Quat* accumulated, float angleSign,
         d[1] = g.y;
         d[2] = g.z;
     };
-    float in0[3], out0[3], in1[3], out1[3];
-    tangents(track, k, 3, diff, in0, out0);
-    tangents(track, k + 1, 3, diff, in1, out1);
+    for (int32_t k = 0; k < track.keyCount; ++k) {
+        out[k] = KeyTangents{};
+        const Vec3 g = turnLog(track.keys[k], angleSign);
+        out[k].turn[0] = g.x;
+        out[k].turn[1] = g.y;
+        out[k].turn[2] = g.z;
+        if (track.keyCount > 1) tangents(track, k, 3, diff, out[k].in, out[k].out);
+    }
+}
+
+Quat trackRotation(const Track& track, const Quat* accumulated, const KeyTangents* tangent, float frame) {
+    if (track.keyCount <= 0) return {1, 0, 0, 0};
+    int32_t k = 0;
+    float t = 0;
+    if (!findSegment(track, trackFrame(track, frame), k, t)) return accumulated[k];
     // A Hermite curve of turns from the earlier key, in its frame: 0 at the earlier key, the
     // later key's own turn at the later one, the spline's tangents in between.
-    const Vec3 g = turnLog(track.keys[k + 1], angleSign);
     const float s = ease(t, track.keys[k].easeFrom, track.keys[k + 1].easeTo);
-    const float s2 = s * s, s3 = s2 * s;
-    const float h2 = -2 * s3 + 3 * s2, h3 = s3 - 2 * s2 + s, h4 = s3 - s2;
-    const Vec3 turn{h2 * g.x + h3 * out0[0] + h4 * in1[0], h2 * g.y + h3 * out0[1] + h4 * in1[1],
-                    h2 * g.z + h3 * out0[2] + h4 * in1[2]};
-    return quatNormalize(quatMultiply(accumulated[k], quatExp(turn)));
+    const float zero[3] = {0, 0, 0};
+    float turn[3];
+    hermite(zero, tangent[k + 1].turn, tangent[k].out, tangent[k + 1].in, s, 3, turn);
+    return quatNormalize(quatMultiply(accumulated[k], quatExp({turn[0], turn[1], turn[2]})));
 }

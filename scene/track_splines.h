@@ -13,13 +13,29 @@
 #include "import3ds/keyframer.h"
 #include "scene_math.h"
 
-// `components` (1 to 3) floats of the track at `frame` into out; out is left as it is when
-// the track has no keys.
+// A key's incoming and outgoing tangents, and for rotations its own turn (a quaternion's
+// log). They depend on the track alone, so they are made once per track.
+struct KeyTangents {
+    float in[3];
+    float out[3];
+    float turn[3];
+};
+
+// The tangents of every key of a track of `components` (1 to 3) floats, into out (one per key).
+void trackTangents(const Track& track, int components, KeyTangents* out);
+
+// `components` floats of the track at `frame` into out; out is left as it is when the track
+// has no keys.
+void trackValue(const Track& track, const KeyTangents* tangents, float frame, int components, float* out);
+// The same without tangents made beforehand (they are made for the two keys around `frame`).
 void trackValue(const Track& track, float frame, int components, float* out);
 
 // The absolute rotation at each key: key k's turn applied after the rotations before it.
 // `angleSign` is +1 or -1: which way a key's angle turns about its axis.
 void accumulateRotations(const Track& track, float angleSign, Quat* out);
+// The tangents of every rotation key, over the keys' turns.
+void rotationTangents(const Track& track, float angleSign, KeyTangents* out);
 
-// The rotation at `frame` from the accumulated key rotations (the identity without keys).
-Quat trackRotation(const Track& track, const Quat* accumulated, float angleSign, float frame);
+// The rotation at `frame` from the accumulated key rotations and their tangents (the
+// identity without keys).
+Quat trackRotation(const Track& track, const Quat* accumulated, const KeyTangents* tangents, float frame);

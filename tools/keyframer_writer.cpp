@@ -168,3 +168,59 @@ std::vector<uint8_t> writeKeyframerScene(const KfScene& scene) {
     w.end();
     return w.data();
 }
+
+KfScene largeAnimatedScene(int nodes) {
+    KfScene s;
+    s.materials = {{"A", {200, 80, 60}, "", false}, {"B", {60, 160, 90}, "", false},
+                   {"C", {70, 90, 200}, "", false}, {"D", {210, 190, 80}, "", false}};
+    for (int m = 0; m < 4; ++m) {
+        KfMesh box;
+        box.name = "box" + std::to_string(m);
+        box.material = s.materials[static_cast<size_t>(m)].name;
+        for (int i = 0; i < 8; ++i) {
+            box.positions.push_back(i & 1 ? 0.4f : -0.4f);
+            box.positions.push_back(i & 2 ? 0.4f : -0.4f);
+            box.positions.push_back(i & 4 ? 0.8f : 0.0f);
+        }
+        box.faces = {0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4,
+                     2, 6, 7, 2, 7, 3, 0, 4, 6, 0, 6, 2, 1, 3, 7, 1, 7, 5};
+        box.hasMatrix = true;
+        s.meshes.push_back(box);
+    }
+    for (int n = 0; n < nodes; ++n) {
+        KfNode node;
+        node.id = n;
+        node.name = "box" + std::to_string(n % 4);
+        node.instance = "i" + std::to_string(n);
+        const bool chainStart = n % 10 == 0;
+        node.parent = chainStart ? 0xFFFF : static_cast<uint16_t>(n - 1);
+        const float x = chainStart ? static_cast<float>((n / 10) % 10) * 3.0f : 0.0f;
+        const float y = chainStart ? static_cast<float>(n / 100) * 3.0f : 0.0f;
+        node.position.present = node.rotation.present = node.scale.present = true;
+        for (uint32_t k = 0; k < 5; ++k) {
+            const float t = static_cast<float>(k);
+            KfKey p;
+            p.frame = 25 * k;
+            p.value = {x + 0.1f * t, y, chainStart ? 0.0f : 0.9f + 0.05f * t};
+            if (k == 2) {
+                p.flags = KEY_TENSION | KEY_CONTINUITY | KEY_BIAS;
+                p.params = {0.2f, -0.3f, 0.4f, 0, 0};
+            }
+            node.position.keys.push_back(p);
+            KfKey r;
+            r.frame = 25 * k;
+            r.value = {k == 0 ? 0.0f : -0.3f, 0, 0.6f, 0.8f};
+            if (k == 1) {
+                r.flags = KEY_EASE_TO | KEY_EASE_FROM;
+                r.params = {0, 0, 0, 0.5f, 0.5f};
+            }
+            node.rotation.keys.push_back(r);
+            KfKey sc;
+            sc.frame = 25 * k;
+            sc.value = {1, 1, 1.0f + 0.1f * t};
+            node.scale.keys.push_back(sc);
+        }
+        s.nodes.push_back(node);
+    }
+    return s;
+}

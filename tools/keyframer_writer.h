@@ -76,3 +76,9 @@ std::vector<uint8_t> writeKeyframerScene(const KfScene& scene);
 
 // Tracks of one key each: the node's pose at frame 0 (angle in radians).
 KfTrack constantTrack(std::vector<float> value);
+
+// A large animated scene for benchmarks: `nodes` object nodes in chains of ten (each node
+// the parent of the next), every node an instance of one of four small box meshes, with
+// position, rotation and scale tracks of five keys each over frames 0 to 100, the spline
+// parameters set on some keys.
+KfScene largeAnimatedScene(int nodes);
