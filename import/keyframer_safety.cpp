@@ -151,13 +151,23 @@ bool keyframerSafe(const Model& model) {
         for (const Track* track : {&node.position, &node.rotation, &node.scale, &node.fov, &node.roll})
             if (!trackSafe(*track)) return false;
     }
-    // Every chain of parents reaches the root within nodeCount steps.
-    for (int32_t i = 0; i < kf->nodeCount; ++i) {
-        int32_t node = i;
-        for (int32_t steps = 0; node >= 0; ++steps) {
-            if (steps > kf->nodeCount) return false;
+    // Every chain of parents reaches the root: the marked walk of breakCycles, which finds a
+    // cycle in linear time.
+    const size_t marks = kf->nodeCount > 0 ? static_cast<size_t>(kf->nodeCount) : 1;
+    auto* state = new (std::nothrow) uint8_t[marks]();
+    if (!state) return false;
+    bool acyclic = true;
+    constexpr uint8_t ON_PATH = 1, DONE = 2;
+    for (int32_t start = 0; start < kf->nodeCount && acyclic; ++start) {
+        int32_t node = start;
+        while (node >= 0 && state[node] == 0) {
+            state[node] = ON_PATH;
             node = kf->nodes[node].parent;
         }
+        if (node >= 0 && state[node] == ON_PATH) acyclic = false;
+        for (node = start; node >= 0 && state[node] == ON_PATH; node = kf->nodes[node].parent) state[node] = DONE;
     }
+    delete[] state;
+    if (!acyclic) return false;
     return true;
 }

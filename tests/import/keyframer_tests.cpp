@@ -98,7 +98,9 @@ TEST(Keyframer, OffByDefaultAndNothingElseChanges) {
         const MeshObject& b = on->model.objects[i];
         EXPECT_STREQ(a.name, b.name);
         ASSERT_EQ(a.vertexCount, b.vertexCount);
-        EXPECT_EQ(std::memcmp(a.positions, b.positions, sizeof(Vec3) * static_cast<size_t>(a.vertexCount)), 0);
+        if (a.vertexCount > 0) {
+            EXPECT_EQ(std::memcmp(a.positions, b.positions, sizeof(Vec3) * static_cast<size_t>(a.vertexCount)), 0);
+        }
         EXPECT_EQ(a.faceCount, b.faceCount);
     }
     ASSERT_NE(on->model.keyframer, nullptr);
@@ -236,6 +238,34 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     {-1, 0, 1}, {1, 1, 1}}),
     [](const ::testing::TestParamInfo<HostileCase>& row) { return std::string(row.param.name); });
+
+TEST(Keyframer, SafetyPassBreaksACycleMadeInMemory) {
+    Model model;
+    model.keyframer = new Keyframer();
+    Keyframer& kf = *model.keyframer;
+    kf.hasBlock = true;
+    kf.nodes = new KeyframerNode[3]();
+    kf.nodeCount = kf.nodeCapacity = 3;
+    for (int32_t i = 0; i < 3; ++i) {
+        kf.nodes[i].id = 10 + i;
+        kf.nodes[i].target = -1;
+    }
+    // 10 -> 12 -> 11 -> 10, resolved as if a reader had trusted the ids.
+    kf.nodes[0].parent = 2;
+    kf.nodes[2].parent = 1;
+    kf.nodes[1].parent = 0;
+    EXPECT_FALSE(isModelSafeToDraw(model));
+    kf.nodes[0].parentId = 12;
+    kf.nodes[2].parentId = 11;
+    kf.nodes[1].parentId = 10;
+    SafetyReport report;
+    makeModelSafeToDraw(model, report);
+    EXPECT_TRUE(isModelSafeToDraw(model));
+    EXPECT_EQ(kf.nodes[1].parent, -1);  // the walk from node 0 closes the loop at node 1's link
+    EXPECT_EQ(kf.nodes[0].parent, 2);
+    freeModelArrays(model);
+    EXPECT_EQ(model.keyframer, nullptr);
+}
 
 TEST(Keyframer, MemoryLimitEndsTheImportSafely) {
     KfScene scene = chain();
