@@ -243,6 +243,12 @@ void specialKey(int k, int, int) {
 }
 
 void mouse(int button, int state, int x, int y) {
+    // Turning, zooming or panning leaves the file's camera for the free one.
+    if (state == GLUT_DOWN && shownScene().animation.camera >= 0) {
+        shownScene().animation.camera = -1;
+        updateTitle();
+        glutPostRedisplay();
+    }
     if (state == GLUT_DOWN && (button == WHEEL_UP || button == WHEEL_DOWN)) {
         zoomCamera(viewer->camera, button == WHEEL_UP ? WHEEL_ZOOM : 1.0 / WHEEL_ZOOM);
         glutPostRedisplay();
