@@ -47,7 +47,10 @@ constexpr ChunkInfo kCatalog[] = {
     data(0x4165, "object colour"),
     fixedThenNested(0x4600, "light", 12),      // position x, y, z
     fixedThenNested(0x4610, "spotlight", 20),  // target x, y, z, hotspot, falloff
+    data(0x4620, "light off"),
     fixedThenNested(0x4700, "camera", 32),     // position, target, bank, lens
+    data(0x4710, "camera cone shown"),
+    data(0x4720, "camera ranges"),             // near and far range, floats
     read(PRIMARY, "PRIMARY", ChildStart::AtStart),
     read(MATERIAL_NAME, "MATERIAL_NAME"),
     nested(0xA010, "ambient colour"),

@@ -17,6 +17,8 @@ namespace import3ds {
 class MaterialIndex;
 struct MapDetails;
 struct MaterialDetails;
+struct Track;
+struct Keyframer;
 
 class ImporterCore {
 public:
@@ -107,6 +109,25 @@ public:
     void walkBounded(ChunkHeader& parent, Handler&& handle);
     bool keepMaterialDetails_ = false;
     MapDetails* detailMap_ = nullptr;  // the map whose chunks the material walker is in
+    // The scene kept on request (keyframer_chunks.cpp). readSceneObjectChunk handles a mesh
+    // matrix, camera or light met among an object's chunks and says whether it did.
+    bool readSceneObjectChunk(Model& model, ChunkHeader& chunk);
+    void readKeyframerBlock(Model& model, ChunkHeader& chunk);
+    void readKeyframerNode(Model& model, uint16_t kind, ChunkHeader& chunk);
+    void readTrack(Track& track, uint32_t valueFloats, ChunkHeader& chunk);
+    void readMeshMatrix(Model& model, ChunkHeader& chunk);
+    void readCamera(Model& model, ChunkHeader& chunk);
+    void readLight(Model& model, ChunkHeader& chunk);
+    uint32_t readFloats(ChunkHeader& chunk, float* dest, uint32_t count);
+    Keyframer* keyframerOf(Model& model);
+    // walkChildren for the scene's chunks, with every child held within its parent: what
+    // they read is exactly the bytes that skipping them would read, so keeping the scene
+    // never changes how the rest of the file is walked.
+    template <typename Handler>
+    void walkWithin(ChunkHeader& parent, Handler&& handle);
+    template <typename Record>
+    Record* appendSceneRecord(Record*& list, int32_t& count, int32_t& capacity);
+    bool keepKeyframer_ = false;
 
     // The memory account of one import (memory_account.cpp). admit counts `bytes` more for the
     // model, or halts the import and says false when they would pass the limit; refused

@@ -51,6 +51,7 @@ LoadOptions knownOptions(const LoadOptions& options) {
     known.memoryLimit = options.memoryLimit;
     known.name = options.name;
     known.keepMaterialDetails = options.keepMaterialDetails;
+    known.keepKeyframer = options.keepKeyframer;
     return known;
 }
 
@@ -114,6 +115,7 @@ LoadResult runLoad(const LoadOptions& given, const char* defaultName, Start&& st
     core->memoryLimit_ = options.memoryLimit;
     core->keepFaceGroups_ = options.keepFaceGroups;
     core->keepMaterialDetails_ = options.keepMaterialDetails;
+    core->keepKeyframer_ = options.keepKeyframer;
     start(*core, result.model(), name);
     state->status = core->status_;
     state->endedEarly = core->ended_;

@@ -58,7 +58,9 @@ void ImporterCore::parseMeshChunks(Model& model, MeshObject& object, ChunkHeader
             case FACE_MATERIAL: readMaterialGroup(model, object, child); break;
             case TEXCOORD_LIST: readTexCoords(object, child); break;
             case SMOOTH_GROUP: readSmoothingMasks(object, child); break;
-            default: skipRest(child); break;
+            default:
+                if (!keepKeyframer_ || !readSceneObjectChunk(model, child)) skipRest(child);
+                break;
         }
     });
 }

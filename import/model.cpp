@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "import3ds/face_groups.h"
+#include "import3ds/keyframer.h"
 #include "import3ds/material_details.h"
 
 namespace import3ds {
@@ -22,6 +23,7 @@ void freeModelArrays(Model& model) {
         freeFaceGroups(object);
     }
     freeMaterialDetails(model);
+    freeKeyframer(model);
 }
 
 }  // namespace import3ds

@@ -278,6 +278,10 @@ void ImporterCore::walkScene(Model& model, ChunkHeader& parent, const ChunkHeade
             case EDITOR_BLOCK: readEditorBlock(model, child); break;
             case NAMED_OBJECT: readNamedObject(model, child); break;
             case MATERIAL_BLOCK: readMaterialBlock(model, child); break;
+            case KEYFRAMER_BLOCK:
+                if (keepKeyframer_) readKeyframerBlock(model, child);
+                else skipRest(child);
+                break;
             default: skipRest(child); break;
         }
     });
@@ -336,6 +340,10 @@ void ModelImporter::setKeepFaceGroups(bool keep) {
 
 void ModelImporter::setKeepMaterialDetails(bool keep) {
     if (core_) core_->keepMaterialDetails_ = keep;
+}
+
+void ModelImporter::setKeepKeyframer(bool keep) {
+    if (core_) core_->keepKeyframer_ = keep;
 }
 
 const char* ModelImporter::openProblem() const { return core_ ? core_->openProblem() : ""; }

@@ -159,7 +159,7 @@ void printHelp() {
         "  r, Home        reset the view          f        frame the model again\n"
         "  space          start/stop spinning     w        wireframe on/off\n"
         "  t              textures on/off         l        lighting on/off\n"
-        "  u              up axis z/y             a        transparency on/off\n"
+        "  u              up axis z/y             o        transparency on/off\n"
         "  n, PageDown    next file               p, PageUp previous file\n"
         "  s              save the window as 3ds-viewer-NNN.png in the working directory\n"
         "  h, ?           show/hide the help      q, Escape quit\n"

@@ -16,6 +16,8 @@
 
 #include "camera.h"
 #include "display_check.h"
+#include "file_animation.h"
+#include "file_cameras.h"
 #include "file_render.h"
 #include "file_scene.h"
 #include "help_overlay.h"
@@ -81,11 +83,14 @@ void updateTitle() {
     char title[TITLE_SIZE];
     const char* name = baseName(viewer->line->files[viewer->current]);
     const char* note = shownScene().endedEarly ? " (file ended early, partly shown)" : "";
+    // The frame of an animated scene, and the file's camera looked through.
+    char scene[TITLE_SIZE / 2] = "";
+    sceneTitle(shownScene().animation, scene, sizeof scene);
     if (viewer->line->fileCount > 1) {
-        std::snprintf(title, sizeof title, "%s%s [%d/%d] - 3ds-viewer", name, note, viewer->current + 1,
+        std::snprintf(title, sizeof title, "%s%s%s [%d/%d] - 3ds-viewer", name, note, scene, viewer->current + 1,
                       viewer->line->fileCount);
     } else {
-        std::snprintf(title, sizeof title, "%s%s - 3ds-viewer", name, note);
+        std::snprintf(title, sizeof title, "%s%s%s - 3ds-viewer", name, note, scene);
     }
     glutSetWindowTitle(title);
 }
@@ -144,6 +149,16 @@ void drawFrame(bool withHelp) {
 }
 
 void display() {
+    FileAnimation& animation = shownScene().animation;
+    if (animation.playing) {
+        const int now = glutGet(GLUT_ELAPSED_TIME);
+        const int shownFrame = static_cast<int>(animation.frame);
+        showFrame(animation, animation.frame + ANIMATION_FPS * (now - animation.lastMs) / 1000.0);
+        animation.lastMs = now;
+        if (static_cast<int>(animation.frame) != shownFrame) {
+            updateTitle();
+        }
+    }
     if (viewer->spinning) {
         // By the time passed, so the spin's speed does not depend on the frame rate.
         const int now = glutGet(GLUT_ELAPSED_TIME);
@@ -166,7 +181,32 @@ void idle() { glutPostRedisplay(); }
 void setSpinning(bool on) {
     viewer->spinning = on;
     viewer->lastSpinMs = glutGet(GLUT_ELAPSED_TIME);
-    glutIdleFunc(on ? idle : nullptr);
+    glutIdleFunc(on || shownScene().animation.playing ? idle : nullptr);
+}
+
+// a: play or stop the animation; , and .: one frame back or on (stopping it); c: the next of
+// the file's cameras, then the free camera again.
+bool sceneKey(unsigned char k) {
+    FileAnimation& animation = shownScene().animation;
+    switch (k) {
+    case 'a':
+        if (!animation.scene.animated()) return true;
+        animation.playing = !animation.playing;
+        animation.lastMs = glutGet(GLUT_ELAPSED_TIME);
+        glutIdleFunc(animation.playing || viewer->spinning ? idle : nullptr);
+        break;
+    case ',':
+    case '.':
+        animation.playing = false;
+        glutIdleFunc(viewer->spinning ? idle : nullptr);
+        showFrame(animation, std::floor(animation.frame) + (k == '.' ? 1 : -1));
+        break;
+    case 'c': animation.camera = nextCamera(animation.camera, animation.scene.cameraCount()); break;
+    default: return false;
+    }
+    updateTitle();
+    glutPostRedisplay();
+    return true;
 }
 
 void releaseScenes() {
@@ -192,6 +232,9 @@ void saveWindow() {
 }
 
 void key(unsigned char k, int, int) {
+    if (sceneKey(k)) {
+        return;
+    }
     switch (k) {
     case ESCAPE_KEY:
     case 'q': quit(); break;
@@ -201,7 +244,7 @@ void key(unsigned char k, int, int) {
     case 'w': viewer->settings.wireframe = !viewer->settings.wireframe; break;
     case 't': viewer->settings.textures = !viewer->settings.textures; break;
     case 'l': viewer->settings.lighting = !viewer->settings.lighting; break;
-    case 'a': viewer->settings.transparency = !viewer->settings.transparency; break;
+    case 'o': viewer->settings.transparency = !viewer->settings.transparency; break;
     case 'u': toggleUpAxis(); break;
     case 'n': stepFile(1); return;
     case 'p': stepFile(-1); return;
@@ -224,6 +267,12 @@ void specialKey(int k, int, int) {
 }
 
 void mouse(int button, int state, int x, int y) {
+    // Turning, zooming or panning leaves the file's camera for the free one.
+    if (state == GLUT_DOWN && shownScene().animation.camera >= 0) {
+        shownScene().animation.camera = -1;
+        updateTitle();
+        glutPostRedisplay();
+    }
     if (state == GLUT_DOWN && (button == WHEEL_UP || button == WHEEL_DOWN)) {
         zoomCamera(viewer->camera, button == WHEEL_UP ? WHEEL_ZOOM : 1.0 / WHEEL_ZOOM);
         glutPostRedisplay();

@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "file_cameras.h"
 #include "neutral_light.h"
 
 namespace {
@@ -72,16 +73,25 @@ void drawFileFrame(const FileScene& scene, const OrbitCamera& camera, const File
     glViewport(0, 0, width, height);
     glClear(GL_DEPTH_BUFFER_BIT);
     drawBackground();
-    placeFileCamera(camera, width, height);
+    if (scene.animation.camera >= 0) {
+        placeSceneCamera(scene.animation.scene.camera(scene.animation.camera), scene.bounds, width, height);
+    } else {
+        placeFileCamera(camera, width, height);
+    }
     if (settings.lighting) {
         glEnable(GL_LIGHTING);
     } else {
         glDisable(GL_LIGHTING);
     }
     glPolygonMode(GL_FRONT_AND_BACK, settings.wireframe ? GL_LINE : GL_FILL);
-    MaterialDrawSettings look;
-    look.textures = settings.textures;
-    look.transparency = settings.transparency;
-    drawWithMaterials(scene.mesh, scene.model, scene.materials, look);
+    if (scene.animation.active) {
+        // Instances where the keyframer puts them, each object's batches under its matrix.
+        drawFileInstances(scene.animation, scene.model, scene.mesh, settings.textures);
+    } else {
+        MaterialDrawSettings look;
+        look.textures = settings.textures;
+        look.transparency = settings.transparency;
+        drawWithMaterials(scene.mesh, scene.model, scene.materials, look);
+    }
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 }

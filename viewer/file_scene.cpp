@@ -28,6 +28,8 @@ bool loadFileScene(FileScene& scene, const char* path, bool quiet, const FileLoa
     options.keepFaceGroups = true;
     // Tiling, highlights, sides and transparency, drawn by drawWithMaterials.
     options.keepMaterialDetails = true;
+    // Instances, hierarchy and animation; the import's messages stay the same.
+    options.keepKeyframer = true;
     // A file that ended early or ran out of memory is shown with what came before, with a
     // note. One that cannot be read, or is not a 3DS file, is named with the import's reason.
     LoadResult result = load(path, options);
@@ -49,7 +51,9 @@ bool loadFileScene(FileScene& scene, const char* path, bool quiet, const FileLoa
     }
     scene.model = result.release();
     scene.endedEarly = !complete;
-    turnModelUp(scene.model, choices.up);
+    // The keyframer's node matrices are in the file's axes: a file drawn through its scene
+    // keeps them (the camera still orbits it), a plain one turns as asked.
+    if (!sceneDrawsInstances(scene.model)) turnModelUp(scene.model, choices.up);
     DrawMesh mesh;
     DrawMeshOptions meshOptions;
     meshOptions.creaseDegrees = choices.creaseDegrees;
@@ -62,6 +66,8 @@ bool loadFileScene(FileScene& scene, const char* path, bool quiet, const FileLoa
     prepareMaterialDrawing(scene.model, mesh, scene.materials);
     loadMaterialTextures(scene.model, scene.materials, path);
     scene.mesh.upload(std::move(mesh));
+    prepareFileAnimation(scene.animation, scene.model, scene.mesh);
+    scene.bounds = scene.animation.active ? sceneBounds(scene.animation, scene.model) : usedVertexBounds(scene.model);
     scene.loaded = true;
     return true;
 }
@@ -78,6 +84,7 @@ void releaseFileScene(FileScene& scene) {
     scene.model = Model();
     scene.materials = MaterialDrawing();
     scene.bounds = ModelBounds();
+    scene.animation = FileAnimation();
     scene.endedEarly = false;
     scene.loaded = false;
 }

@@ -5,6 +5,7 @@
 
 #include "crease_normals.h"
 #include "draw_mesh.h"
+#include "file_animation.h"
 #include "import3ds/model.h"
 #include "material_drawing.h"
 #include "mesh_drawing.h"
@@ -19,6 +20,8 @@ struct FileScene {
                              // ran out); the scene holds what came before
     bool loaded = false;
     MaterialDrawing materials;  // what the materials say, for drawWithMaterials
+    // The keyframer's instances and animation (file_animation.h).
+    FileAnimation animation;
 };
 
 // How a file is made ready: which of its axes is up, and the crease angle of the normals of

@@ -13,9 +13,11 @@ const char* const HELP_LINES[] = {
     "r, Home   reset view   f  frame again",
     "space     spin         w  wireframe",
     "t         textures     l  lighting",
-    "u         up axis z/y  a  transparency",
+    "u         up axis z/y  o  transparency",
     "n, PgDn   next file    p, PgUp  previous",
     "s         save PNG     h, ?  this help",
+    "a         play/stop    , .   frame back/on",
+    "c         the file's cameras, then free",
     "q, Esc    quit",
 };
 const int LINE_HEIGHT = 18;

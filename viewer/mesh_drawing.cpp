@@ -100,12 +100,16 @@ void GpuMesh::drawBatch(uint32_t index) const {
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT, first);
 }
 
-void GpuMesh::draw(const Model& model, bool textures) const {
-    if (mesh_.batchCount == 0 || (vertexBuffer_ == 0 && mesh_.vertices == nullptr)) {
+void GpuMesh::draw(const Model& model, bool textures) const { drawBatches(model, textures, 0, mesh_.batchCount); }
+
+void GpuMesh::drawBatches(const Model& model, bool textures, uint32_t firstBatch, uint32_t count) const {
+    if (mesh_.batchCount == 0 || (vertexBuffer_ == 0 && mesh_.vertices == nullptr) || count == 0 ||
+        firstBatch >= mesh_.batchCount) {
         return;
     }
+    const uint32_t end = count < mesh_.batchCount - firstBatch ? firstBatch + count : mesh_.batchCount;
     bindArrays();
-    for (uint32_t i = 0; i < mesh_.batchCount; ++i) {
+    for (uint32_t i = firstBatch; i < end; ++i) {
         const DrawBatch& batch = mesh_.batches[i];
         const bool material = batch.materialIndex >= 0 && batch.materialIndex < model.materialCount;
         // A texture that could not be made (slot 0) leaves the batch in its material colour.

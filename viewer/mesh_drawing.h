@@ -29,6 +29,9 @@ public:
     // textured ones in white with model.textureIds[materialIndex] bound when `textures` is
     // set and that slot holds a texture (else in the material's colour). Lighting, polygon mode and matrices are the caller's.
     void draw(const import3ds::Model& model, bool textures) const;
+    // The same for batches first .. first + count - 1 only (DrawBatch order: each object's
+    // batches together, objects in order), to draw one object where an instance puts it.
+    void drawBatches(const import3ds::Model& model, bool textures, uint32_t first, uint32_t count) const;
 
     // Deletes the buffer objects and the kept arrays.
     void release();

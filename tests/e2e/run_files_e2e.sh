@@ -5,6 +5,7 @@
 # pictures of the window measured by files_image_check, input sent with xdotool.
 #
 #   run_files_e2e.sh CASE VIEWER SAMPLES_DIR EXPECTED_OUTPUT FILES_IMAGE_CHECK [SCALED_BOX]
+#                    [SCENE_SAMPLES]
 #
 # CASE: framed      the bed fills a sensible, centred part of the window; title, standard
 #                   output as the import prints it; Escape ends with status 0
@@ -23,9 +24,13 @@
 #       only-bad    only bad files: their lines, status 1, no window
 #       no-display  no display: one line, status 1
 #       cli         --help and --version without a display
+#       scene       the keyframer: an animated scene stepped with . and , (title and picture
+#                   follow the frame), played with a, seen through its camera with c and
+#                   back; an instanced scene drawn once per node; the s3d-data files with a
+#                   keyframer (when installed) stepped through frames, drawn as they are
 set -uo pipefail
 
-case_name=$1 viewer=$2 samples=$3 expected_output=$4 check=$5 scaled_box=${6:-}
+case_name=$1 viewer=$2 samples=$3 expected_output=$4 check=$5 scaled_box=${6:-} scene_samples=${7:-}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/v3ds-files-e2e-$case_name.XXXXXX")
 window=''
@@ -279,6 +284,63 @@ case $case_name in
     wait_exit
     [ "$status" = 1 ] || fail "bad display: exit status $status, want 1"
     [ "$(wc -l <"$work/stderr")" = 1 ] || fail "bad display: want one line"
+    ;;
+  scene)
+    "$scene_samples" "$work/run" || fail "no scene samples"
+    start_xvfb
+    start_viewer --quiet animated.3ds instances.3ds
+    wait_window '^animated\.3ds frame 0/60 \[1/2\] - 3ds-viewer$'
+    wait_model
+    sleep 0.5
+    shot frame0
+    send mousemove --window "$window" 400 300
+    for _ in $(seq 20); do xdotool key period; done
+    wait_title '^animated\.3ds frame 20/60 \[1/2\] - 3ds-viewer$'
+    sleep 0.5
+    shot frame20
+    moved=$(differ_of frame0 frame20)
+    echo "frame 20 differs from frame 0 in $moved of the pixels"
+    holds "$moved > 0.005" || fail "the arm did not move: $moved"
+    for _ in $(seq 20); do xdotool key comma; done
+    wait_title '^animated\.3ds frame 0/60 \[1/2\]'
+    sleep 0.5
+    shot back
+    holds "$(differ_of frame0 back) < 0.002" || fail "frame 0 again is not frame 0"
+    # About a second at 30 frames a second: well inside the 60 frames before it wraps.
+    send key a
+    sleep 0.3
+    send key a
+    title=$(xdotool getwindowname "$window")
+    [[ $title =~ frame\ ([0-9]+)/60 ]] || fail "no frame in '$title'"
+    holds "${BASH_REMATCH[1]} >= 5 && ${BASH_REMATCH[1]} <= 55" || fail "played to frame ${BASH_REMATCH[1]} in 0.8 s"
+    send key c
+    wait_title ' camera Cam \[1/2\] - 3ds-viewer$'
+    shot camera
+    holds "$(differ_of back camera) > 0.01" || fail "the camera's view is the free one"
+    send key c
+    wait_title '^animated\.3ds frame [0-9]+/60 \[1/2\] - 3ds-viewer$'
+    send key n
+    wait_title '^instances\.3ds \[2/2\] - 3ds-viewer$'
+    sleep 0.5
+    shot instances
+    measure instances
+    holds "$coverage > 0.1" || fail "instances: coverage $coverage"
+    escape
+    s3d=${V3DS_S3D_DIR:-/usr/share/s3d}
+    mapfile -t files < <(find "$s3d" -name 'btn_*.3ds' 2>/dev/null | sort)
+    [ "${#files[@]}" -gt 0 ] || { echo "no s3d-data keyframer files in $s3d"; exit 0; }
+    start_viewer --quiet "${files[0]}"
+    wait_window " - 3ds-viewer\$"
+    wait_model
+    sleep 0.5
+    shot real0
+    send mousemove --window "$window" 400 300
+    for _ in $(seq 5); do xdotool key period; done
+    sleep 0.5
+    shot real5
+    # Not animated: every frame is the stored pose.
+    holds "$(differ_of real0 real5) < 0.002" || fail "${files[0]} changed between frames"
+    escape
     ;;
   cli)
     unset DISPLAY

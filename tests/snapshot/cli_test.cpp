@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "chunk_writer.h"
+#include "keyframer_writer.h"
 #include "png_image.h"
 #include "png_rgba_image.h"
 #include "test_dir.h"
@@ -68,6 +69,33 @@ std::string readFile(const std::string& path) {
     return text;
 }
 
+// A triangle whose node moves it along x over frames 0 to 10 (or stays), and a camera.
+KfScene movingTriangle(bool moving) {
+    KfScene s;
+    KfMesh m;
+    m.name = "tri";
+    m.positions = {0, 0, 0, 1, 0, 0, 0, 0, 1};
+    m.faces = {0, 1, 2};
+    m.hasMatrix = true;
+    s.meshes = {m};
+    s.cameras = {{"Cam", {0.5f, -6, 0.5f}, {0.5f, 0, 0.5f}, 0, 35}};
+    KfNode n;
+    n.id = 0;
+    n.name = "tri";
+    n.position = constantTrack({0, 0, 0});
+    if (moving) {
+        KfKey end;
+        end.frame = 10;
+        end.value = {2, 0, 0};
+        n.position.keys.push_back(end);
+    }
+    n.rotation = constantTrack({0, 0, 0, 1});
+    n.scale = constantTrack({1, 1, 1});
+    s.segmentEnd = 10;
+    s.nodes = {n};
+    return s;
+}
+
 // tri.3ds (a triangle), empty.3ds (no object), text.3ds (not a 3DS file), -dash.3ds (a
 // triangle whose name looks like an option) and sub/ (a folder).
 void writeFixtures(const TestDir& dir) {
@@ -81,6 +109,8 @@ void writeFixtures(const TestDir& dir) {
     ASSERT_TRUE(dir.write("-dash.3ds", writeScene(scene)));
     ASSERT_TRUE(dir.write("empty.3ds", writeScene(Scene())));
     ASSERT_TRUE(dir.write("text.3ds", {'h', 'e', 'l', 'l', 'o'}));
+    ASSERT_TRUE(dir.write("anim.3ds", writeKeyframerScene(movingTriangle(true))));
+    ASSERT_TRUE(dir.write("still.3ds", writeKeyframerScene(movingTriangle(false))));
     ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
     ASSERT_EQ(mkfifo(dir.file("pipe.3ds").c_str(), 0600), 0);  // no writer: an open would wait
 }
@@ -171,9 +201,34 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"scene_negative_frame", "scene --frame -1 OUT", 2, 0, 0,
                 "--frame: '-1' is not a whole number from 0 to 100000000"},
         CliCase{"scene_with_yaw", "scene --frame 0 --yaw 3 OUT", 2, 0, 0, "--yaw is not an option of scene"},
+        CliCase{"model_at_frame", "model --at 5.5 INanim.3ds OUT", 0, 512, 512, ""},
+        CliCase{"model_through_camera", "model --camera Cam --at 10 INanim.3ds OUT", 0, 512, 512, ""},
+        CliCase{"model_at_without_keyframer", "model --at 2 INtri.3ds OUT", 0, 512, 512, "has no keyframer"},
+        CliCase{"model_unknown_camera", "model --camera Nope INanim.3ds OUT", 1, 0, 0,
+                "anim.3ds has no camera named Nope (its cameras: Cam)"},
+        CliCase{"model_at_negative", "model --at -1 INanim.3ds OUT", 2, 0, 0, "--at: '-1' is not a frame from 0 on"},
+        CliCase{"thumbnail_at", "-s 32 --at 3 INanim.3ds OUT", 2, 0, 0, "--at is not an option of -s"},
         CliCase{"no_command", "", 2, 0, 0, "no command given (see '3ds-snapshot --help')"},
         CliCase{"unknown_command", "draw OUT", 2, 0, 0, "unknown command 'draw'"}),
     [](const testing::TestParamInfo<CliCase>& p) { return std::string(p.param.name); });
+
+// The scene's pictures: frames differ where the node moves; at the current frame a file
+// whose nodes give back their stored meshes draws exactly the plain model picture.
+TEST(ScenePictures, FramesMoveTheInstancesAndTheCurrentFrameIsTheStoredModel) {
+    TestDir dir;
+    writeFixtures(dir);
+    auto picture = [&](const std::string& args, const std::string& name) {
+        EXPECT_EQ(runSnapshot(dir, args + " " + dir.file(name)), 0) << args << readFile(dir.file("stderr"));
+        return readFile(dir.file(name));
+    };
+    const std::string plain = picture("model --size 64x64 " + dir.file("still.3ds"), "plain.png");
+    const std::string atCurrent = picture("model --size 64x64 --at 0 " + dir.file("still.3ds"), "at0.png");
+    EXPECT_EQ(plain, atCurrent);
+    const std::string start = picture("model --size 64x64 --at 0 " + dir.file("anim.3ds"), "a0.png");
+    const std::string end = picture("model --size 64x64 --at 10 " + dir.file("anim.3ds"), "a10.png");
+    EXPECT_NE(start, end);
+    EXPECT_NE(start, picture("model --size 64x64 --camera Cam " + dir.file("anim.3ds"), "cam.png"));
+}
 
 class Batch : public testing::TestWithParam<int> {};
 

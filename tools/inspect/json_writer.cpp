@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "import3ds/face_groups.h"
+#include "import3ds/keyframer.h"
 #include "import3ds/material_details.h"
 
 using namespace import3ds;
@@ -262,9 +263,180 @@ void writeFaceGroups(JsonSink& json, const MeshObject& o) {
     json.raw("]", 1);
 }
 
+void writeFloats(JsonSink& json, const float* v, int count) {
+    json.raw("[", 1);
+    for (int i = 0; i < count; ++i) {
+        if (i) json.raw(",", 1);
+        json.number(v[i]);
+    }
+    json.raw("]", 1);
+}
+
+void writeVec(JsonSink& json, const Vec3& v) {
+    const float f[3] = {v.x, v.y, v.z};
+    writeFloats(json, f, 3);
+}
+
+// A track: null when the node has none, else its flags and its keys with the spline
+// parameters (0 where the key's flags give none) and the value.
+void writeTrack(JsonSink& json, const char* key, const Track& t, int components) {
+    json.raw(key);
+    if (t.keyCount == 0) {
+        json.raw("null");
+        return;
+    }
+    json.raw("{\"flags\":");
+    json.integer(t.flags);
+    json.raw(",\"keys\":[");
+    for (int32_t k = 0; k < t.keyCount; ++k) {
+        const Key& e = t.keys[k];
+        json.raw(k ? ",{\"frame\":" : "{\"frame\":");
+        json.integer(e.frame);
+        json.raw(",\"flags\":");
+        json.integer(e.flags);
+        json.raw(",\"tension\":");
+        json.number(e.tension);
+        json.raw(",\"continuity\":");
+        json.number(e.continuity);
+        json.raw(",\"bias\":");
+        json.number(e.bias);
+        json.raw(",\"easeTo\":");
+        json.number(e.easeTo);
+        json.raw(",\"easeFrom\":");
+        json.number(e.easeFrom);
+        json.raw(",\"value\":");
+        writeFloats(json, e.value, components);
+        json.raw("}");
+    }
+    json.raw("]}");
+}
+
+const char* kindName(NodeKind kind) {
+    switch (kind) {
+        case NodeKind::Object: return "object";
+        case NodeKind::Camera: return "camera";
+        case NodeKind::CameraTarget: return "cameraTarget";
+        case NodeKind::Light: return "light";
+        case NodeKind::LightTarget: return "lightTarget";
+        case NodeKind::Spotlight: return "spotlight";
+        case NodeKind::Ambient: return "ambient";
+    }
+    return "object";
+}
+
+void writeNode(JsonSink& json, const Model& model, const Keyframer& kf, const KeyframerNode& n) {
+    json.raw("{\"id\":");
+    json.integer(n.id);
+    json.raw(",\"kind\":\"");
+    json.raw(kindName(n.kind));
+    json.raw("\",\"name\":");
+    json.string(n.name, sizeof n.name);
+    json.raw(",\"instance\":");
+    json.string(n.instance, sizeof n.instance);
+    json.raw(",\"flags\":[");
+    json.integer(n.flags1);
+    json.raw(",", 1);
+    json.integer(n.flags2);
+    json.raw("],\"parent\":");
+    json.integer(n.parent >= 0 ? kf.nodes[n.parent].id : -1);
+    json.raw(",\"target\":");
+    json.integer(n.target);
+    json.raw(",\"pivot\":");
+    writeVec(json, n.pivot);
+    json.raw(",\"box\":");
+    if (n.hasBox) {
+        json.raw("[", 1);
+        writeVec(json, n.boxMin);
+        json.raw(",", 1);
+        writeVec(json, n.boxMax);
+        json.raw("]", 1);
+    } else {
+        json.raw("null");
+    }
+    json.raw(",\"meshMatrix\":");
+    const MeshMatrix* mm = n.kind == NodeKind::Object && n.target >= 0 && n.target < model.objectCount
+                               ? findMeshMatrix(kf, n.target)
+                               : nullptr;
+    if (mm) {
+        json.raw("[", 1);
+        for (int row = 0; row < 4; ++row) {
+            if (row) json.raw(",", 1);
+            writeFloats(json, mm->axes[row], 3);
+        }
+        json.raw("]", 1);
+    } else {
+        json.raw("null");
+    }
+    writeTrack(json, ",\"position\":", n.position, 3);
+    writeTrack(json, ",\"rotation\":", n.rotation, 4);
+    writeTrack(json, ",\"scale\":", n.scale, 3);
+    writeTrack(json, ",\"fov\":", n.fov, 1);
+    writeTrack(json, ",\"roll\":", n.roll, 1);
+    json.raw("}");
+}
+
+// The scene the import kept, in the file's coordinates (z up), after the objects.
+void writeScene(JsonSink& json, const Model& model) {
+    const Keyframer empty;
+    const Keyframer& kf = model.keyframer ? *model.keyframer : empty;
+    json.raw(",\"frames\":");
+    if (kf.hasBlock) {
+        json.raw("{\"start\":");
+        json.integer(kf.segmentStart);
+        json.raw(",\"end\":");
+        json.integer(kf.segmentEnd);
+        json.raw(",\"current\":");
+        json.integer(kf.currentFrame);
+        json.raw("}");
+    } else {
+        json.raw("null");
+    }
+    json.raw(",\"nodes\":[");
+    for (int32_t i = 0; i < kf.nodeCount; ++i) {
+        json.raw(i ? ",\n" : "\n");
+        writeNode(json, model, kf, kf.nodes[i]);
+    }
+    json.raw("],\"cameras\":[");
+    for (int32_t i = 0; i < kf.cameraCount; ++i) {
+        const SceneCamera& c = kf.cameras[i];
+        json.raw(i ? ",\n{\"name\":" : "\n{\"name\":");
+        json.string(c.name, sizeof c.name);
+        json.raw(",\"position\":");
+        writeVec(json, c.position);
+        json.raw(",\"target\":");
+        writeVec(json, c.target);
+        json.raw(",\"roll\":");
+        json.number(c.roll);
+        json.raw(",\"lens\":");
+        json.number(c.lens);
+        json.raw("}");
+    }
+    json.raw("],\"lights\":[");
+    for (int32_t i = 0; i < kf.lightCount; ++i) {
+        const SceneLight& l = kf.lights[i];
+        json.raw(i ? ",\n{\"name\":" : "\n{\"name\":");
+        json.string(l.name, sizeof l.name);
+        json.raw(",\"position\":");
+        writeVec(json, l.position);
+        json.raw(",\"color\":");
+        writeFloats(json, l.color, 3);
+        json.raw(l.spot ? ",\"spot\":{\"target\":" : ",\"spot\":null");
+        if (l.spot) {
+            writeVec(json, l.target);
+            json.raw(",\"hotspot\":");
+            json.number(l.hotspot);
+            json.raw(",\"falloff\":");
+            json.number(l.falloff);
+            json.raw("}");
+        }
+        json.raw(l.off ? ",\"off\":true}" : ",\"off\":false}");
+    }
+    json.raw("]");
+}
+
 }  // namespace
 
-bool writeModelJson(const Model& model, FILE* out, bool faceGroups, bool materialDetails) {
+bool writeModelJson(const Model& model, FILE* out, bool faceGroups, bool materialDetails, bool nodes) {
     JsonSink json(out);
     // One line per material and per object keeps the document easy to page through.
     json.raw("{\"materials\":[");
@@ -281,6 +453,8 @@ bool writeModelJson(const Model& model, FILE* out, bool faceGroups, bool materia
         if (faceGroups) writeFaceGroups(json, model.objects[i]);
         json.raw("}");
     }
-    json.raw("]}\n");
+    json.raw("]");
+    if (nodes) writeScene(json, model);
+    json.raw("}\n");
     return json.finish();
 }

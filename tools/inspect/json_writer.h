@@ -13,5 +13,8 @@
 // With `faceGroups`, every object also gets "faceGroups" (its material groups: name,
 // materialIndex, faces) and "smoothingMasks" (one per face, null without them).
 // With `materialDetails`, every material also gets "extended" (docs/inspect.md): its
-// details, or null when the model has none for it.
-bool writeModelJson(const import3ds::Model& model, FILE* out, bool faceGroups = false, bool materialDetails = false);
+// details, or null when the model has none for it. With `nodes`, the document also gets
+// "frames", "nodes", "cameras" and "lights": the scene the keyframer describes, as the file
+// stores it (docs/inspect.md).
+bool writeModelJson(const import3ds::Model& model, FILE* out, bool faceGroups = false, bool materialDetails = false,
+                    bool nodes = false);

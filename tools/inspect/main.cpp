@@ -47,6 +47,8 @@ const char* const TOOL_HELP =
 MemoryLimitOption memoryOption;
 // --materials: the import keeps the material details, which json and summary then show.
 bool materialsOption = false;
+// json --nodes: the keyframer's scene after the objects.
+bool withNodes = false;
 
 struct Command {
     const char* name;
@@ -73,9 +75,9 @@ int reportFailure(const char* path, const ImportOutcome& outcome) {
 int runJson(const char* path, bool groups) {
     Model model;
     ImportOutcome outcome =
-        importQuietly(model, path, memoryLimitFor(path, memoryOption), groups, materialsOption);
+        importQuietly(model, path, memoryLimitFor(path, memoryOption), groups, materialsOption, withNodes);
     // A failed import still gives a document: what was read before the failure.
-    bool written = writeModelJson(model, stdout, groups, materialsOption);
+    bool written = writeModelJson(model, stdout, groups, materialsOption, withNodes);
     freeModelArrays(model);
     if (!written) {
         std::fprintf(stderr, "3ds-inspect: cannot write the JSON document\n");
@@ -106,7 +108,7 @@ int runTree(const char* path, bool) {
 
 int runSummary(const char* path, bool) {
     Model model;
-    ImportOutcome outcome = importQuietly(model, path, memoryLimitFor(path, memoryOption), true, materialsOption);
+    ImportOutcome outcome = importQuietly(model, path, memoryLimitFor(path, memoryOption), true, materialsOption, true);
     printSummary(path, model, outcome, stdout, materialsOption);
     freeModelArrays(model);
     return outcome.imported ? EXIT_OK : EXIT_NOT_IMPORTED;
@@ -124,6 +126,7 @@ const Command COMMANDS[] = {
      "Usage: 3ds-inspect json FILE\n"
      "       3ds-inspect json --groups FILE\n"
      "       3ds-inspect json [--groups] --materials FILE\n"
+     "       3ds-inspect json --nodes FILE\n"
      "Import FILE and print the model as one JSON document on standard output:\n"
      "  {\"materials\":[{\"name\",\"color\":[r,g,b],\"bitmapFile\"}...],\n"
      "   \"objects\":[{\"name\",\"materialIndex\",\"hasTexture\",\"positions\":[[x,y,z]...],\n"
@@ -137,6 +140,10 @@ const Command COMMANDS[] = {
      "\"shininessStrength\",\"transparency\",\"transparencyFalloff\",\"selfIllumination\",\"twoSided\",\n"
      "\"wire\",\"wireSize\",\"shading\",\"textureMap\",\"opacityMap\",\"specularMap\"}, each map\n"
      "{\"name\",\"percent\",\"tiling\",\"uScale\",\"vScale\",\"uOffset\",\"vOffset\",\"rotation\"} or null.\n"
+     "With --nodes, the document also has \"frames\" ({\"start\",\"end\",\"current\"} or null),\n"
+     "\"nodes\" (the keyframer's nodes: id, kind, name, instance, flags, parent id or -1, target,\n"
+     "pivot, box, meshMatrix or null, and position, rotation, scale, fov, roll tracks with their\n"
+     "keys), \"cameras\" and \"lights\", in the file's coordinates (z up); see docs/inspect.md.\n"
      "\n"
      "Exit status: 0 the import succeeded, 1 it failed, 2 usage error.\n",
      runJson, true, true},
@@ -232,6 +239,8 @@ int main(int argc, char** argv) {
             groups = true;
         } else if (options && command->takesMaterials && std::strcmp(arg, "--materials") == 0) {
             materialsOption = true;
+        } else if (options && command->takesGroups && std::strcmp(arg, "--nodes") == 0) {
+            withNodes = true;
         } else if (options && arg[0] == '-' && arg[1] != '\0') {
             return usageError("unknown option: ", arg, topic);
         } else if (path) {

@@ -6,12 +6,13 @@
 using namespace import3ds;
 
 ImportOutcome importQuietly(Model& model, const char* path, uint64_t memoryLimit, bool keepFaceGroups,
-                            bool keepMaterialDetails) {
+                            bool keepMaterialDetails, bool keepKeyframer) {
     ImportOutcome outcome;
     LoadOptions options;
     options.memoryLimit = memoryLimit;
     options.keepFaceGroups = keepFaceGroups;
     options.keepMaterialDetails = keepMaterialDetails;
+    options.keepKeyframer = keepKeyframer;
     LoadResult result = load(path, options);
     outcome.imported = result.ok();
     outcome.status = result.status();

@@ -19,9 +19,10 @@ struct ImportOutcome {
 
 // `memoryLimit` as for ModelImporter::setMemoryLimit (0: none). With `keepFaceGroups`, the
 // objects also get their material groups and smoothing masks; with `keepMaterialDetails`,
-// the model also gets its materials' details. `model` is replaced by the imported one.
+// the model also gets its materials' details; with `keepKeyframer`, its keyframer, mesh
+// matrices, cameras and lights. `model` is replaced by the imported one.
 ImportOutcome importQuietly(import3ds::Model& model, const char* path, uint64_t memoryLimit, bool keepFaceGroups = false,
-                            bool keepMaterialDetails = false);
+                            bool keepMaterialDetails = false, bool keepKeyframer = false);
 
 // One line on why the import failed, for a failed outcome.
 const char* failureReason(const ImportOutcome& outcome);

@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "summary.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "import3ds/face_groups.h"
 #include "import3ds/material_details.h"
+#include "import3ds/keyframer.h"
+#include "scene_evaluation.h"
 #include "quoted_text.h"
 #include "texture_lookup.h"
 
@@ -138,6 +143,126 @@ std::string safetyLine(const SafetyReport& r) {
     return s.empty() ? " nothing" : s;
 }
 
+std::string vec(const Vec3& v) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%g %g %g", static_cast<double>(v.x), static_cast<double>(v.y),
+                  static_cast<double>(v.z));
+    return text;
+}
+
+bool moves(const Track& t) {
+    for (int32_t k = 1; k < t.keyCount; ++k)
+        if (t.keys[k].frame != t.keys[0].frame) return true;
+    return false;
+}
+
+// Nodes listed in the tree; a summary stays a summary.
+const int32_t LISTED_NODES = 256;
+
+std::string nodeLine(const KeyframerNode& n) {
+    std::string s = "[id " + std::to_string(n.id) + "] " + quotedText(n.name, sizeof n.name);
+    if (n.instance[0] != '\0') s += " instance " + quotedText(n.instance, sizeof n.instance);
+    switch (n.kind) {
+        case NodeKind::Object:
+            if (n.target >= 0)
+                s += " (object " + std::to_string(n.target) + ")";
+            else
+                s += std::strcmp(n.name, "$$$DUMMY") == 0 ? " (dummy)" : " (no such object)";
+            break;
+        case NodeKind::Camera: s += " (camera)"; break;
+        case NodeKind::CameraTarget: s += " (camera target)"; break;
+        case NodeKind::Light: s += " (light)"; break;
+        case NodeKind::LightTarget: s += " (light target)"; break;
+        case NodeKind::Spotlight: s += " (spot light)"; break;
+        case NodeKind::Ambient: s += " (ambient)"; break;
+    }
+    if (n.hasPivot && (n.pivot.x != 0 || n.pivot.y != 0 || n.pivot.z != 0)) s += ", pivot " + vec(n.pivot);
+    std::string animates;
+    const std::pair<const Track*, const char*> tracks[] = {
+        {&n.position, "position"}, {&n.rotation, "rotation"}, {&n.scale, "scale"}, {&n.fov, "field of view"}, {&n.roll, "roll"}};
+    for (const auto& t : tracks)
+        if (moves(*t.first)) animates += (animates.empty() ? "" : ", ") + std::string(t.second);
+    if (!animates.empty()) s += ", animates " + animates;
+    if (n.kind == NodeKind::Object && n.target >= 0 && n.position.keyCount == 0 && n.rotation.keyCount == 0 &&
+        n.scale.keyCount == 0)
+        s += ", no tracks (keeps its mesh matrix)";
+    return s;
+}
+
+// The node tree indented by parent, roots in the file's order, children under their parent
+// in the file's order; walked with a stack of its own, so a deep chain costs no recursion.
+void printNodes(const Keyframer& kf, FILE* out) {
+    const auto count = static_cast<size_t>(kf.nodeCount);
+    std::vector<int32_t> firstChild(count, -1), nextSibling(count, -1), lastChild(count, -1);
+    std::vector<int32_t> roots;
+    for (int32_t i = 0; i < kf.nodeCount; ++i) {
+        const int32_t p = kf.nodes[i].parent;
+        if (p < 0) {
+            roots.push_back(i);
+            continue;
+        }
+        if (lastChild[static_cast<size_t>(p)] < 0) firstChild[static_cast<size_t>(p)] = i;
+        else nextSibling[static_cast<size_t>(lastChild[static_cast<size_t>(p)])] = i;
+        lastChild[static_cast<size_t>(p)] = i;
+    }
+    int32_t listed = 0;
+    std::vector<std::pair<int32_t, int32_t>> stack;  // node, depth
+    for (auto r = roots.rbegin(); r != roots.rend(); ++r) stack.push_back({*r, 0});
+    while (!stack.empty() && listed < LISTED_NODES) {
+        const auto [node, depth] = stack.back();
+        stack.pop_back();
+        std::fprintf(out, "  %s%s\n", std::string(2 * static_cast<size_t>(std::min(depth, 32)), ' ').c_str(),
+                     nodeLine(kf.nodes[node]).c_str());
+        ++listed;
+        std::vector<int32_t> children;
+        for (int32_t c = firstChild[static_cast<size_t>(node)]; c >= 0; c = nextSibling[static_cast<size_t>(c)])
+            children.push_back(c);
+        for (auto c = children.rbegin(); c != children.rend(); ++c) stack.push_back({*c, depth + 1});
+    }
+    if (kf.nodeCount > listed) std::fprintf(out, "  ... (%d nodes in all)\n", kf.nodeCount);
+}
+
+void printScene(const Model& model, FILE* out) {
+    const Keyframer& kf = *model.keyframer;
+    // A keyframer without nodes (some exporters write the segment alone) adds nothing.
+    if (kf.hasBlock && kf.nodeCount > 0) {
+        SceneEvaluation scene;
+        scene.prepare(model);
+        std::fprintf(out, "Keyframer: frames %d to %d, current frame %d, %s, %s\n", kf.segmentStart, kf.segmentEnd,
+                     kf.currentFrame, counted(kf.nodeCount, "node", "nodes").c_str(),
+                     scene.animated() ? "animated" : "not animated");
+        printNodes(kf, out);
+        for (const SceneInstance& i : scene.instances()) {
+            if (!i.keptAsStored) continue;
+            const MeshObject& o = model.objects[static_cast<size_t>(i.object)];
+            std::fprintf(out, "  kept as stored: %s (node id %d): its node does not give back its mesh matrix at "
+                         "the current frame\n",
+                         quotedText(o.name, sizeof o.name).c_str(), kf.nodes[i.node].id);
+        }
+    }
+    if (kf.cameraCount > 0) std::fprintf(out, "Cameras: %d\n", kf.cameraCount);
+    for (int32_t i = 0; i < kf.cameraCount; ++i) {
+        const SceneCamera& c = kf.cameras[i];
+        std::fprintf(out, "  [%d] %s: position %s, target %s, roll %g, lens %g mm\n", i,
+                     quotedText(c.name, sizeof c.name).c_str(), vec(c.position).c_str(), vec(c.target).c_str(),
+                     static_cast<double>(c.roll), static_cast<double>(c.lens));
+    }
+    if (kf.lightCount > 0) std::fprintf(out, "Lights: %d\n", kf.lightCount);
+    for (int32_t i = 0; i < kf.lightCount; ++i) {
+        const SceneLight& l = kf.lights[i];
+        std::string spot;
+        if (l.spot) {
+            char text[96];
+            std::snprintf(text, sizeof text, ", spot hotspot %g falloff %g", static_cast<double>(l.hotspot),
+                          static_cast<double>(l.falloff));
+            spot = text;
+        }
+        std::fprintf(out, "  [%d] %s: position %s, colour %g %g %g%s%s\n", i, quotedText(l.name, sizeof l.name).c_str(),
+                     vec(l.position).c_str(), static_cast<double>(l.color[0]), static_cast<double>(l.color[1]),
+                     static_cast<double>(l.color[2]), spot.c_str(), l.off ? ", off" : "");
+    }
+}
+
 }  // namespace
 
 void printSummary(const char* path, const Model& model, const ImportOutcome& outcome, FILE* out,
@@ -179,6 +304,9 @@ void printSummary(const char* path, const Model& model, const ImportOutcome& out
                      m.color[0], m.color[1], m.color[2], bitmap.c_str());
         if (materialDetails) printDetails(out, materialDetailsOf(model, static_cast<int32_t>(i)));
     }
+
+    // The scene, for files that have one: nothing is printed for the others.
+    if (model.keyframer) printScene(model, out);
 
     std::fprintf(out, "Totals: %s, %s, %s, %s, %s, %s (%lld found)\n",
                  counted(static_cast<long long>(model.objects.size()), "object", "objects").c_str(),

@@ -16,9 +16,10 @@ double radians(double degrees) { return degrees * PI / 180.0; }
 
 }  // namespace
 
-ModelFraming frameModel(const Model& model, double aspect) {
+ModelFraming frameModel(const Model& model, double aspect) { return frameBounds(usedVertexBounds(model), aspect); }
+
+ModelFraming frameBounds(const ModelBounds& bounds, double aspect) {
     ModelFraming f;
-    const ModelBounds bounds = usedVertexBounds(model);
     if (bounds.empty) {
         return f;
     }

@@ -27,3 +27,6 @@ const double FRAMING_MARGIN = 1.12;
 
 // Frames the vertices faces use for a picture of the given aspect (width / height).
 ModelFraming frameModel(const import3ds::Model& model, double aspect);
+// The same for bounds the caller made (a scene over its frames).
+struct ModelBounds;
+ModelFraming frameBounds(const ModelBounds& bounds, double aspect);

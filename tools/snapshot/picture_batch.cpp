@@ -19,6 +19,7 @@
 #include "import3ds/model_importer.h"
 #include "offscreen_context.h"
 #include "snapshot_render.h"
+#include "snapshot_scene.h"
 
 using namespace import3ds;
 
@@ -67,12 +68,22 @@ bool writePicture(const OffscreenContext& context, const PictureJob& job, const 
 bool drawInContext(const OffscreenContext& context, const PictureJob& job, const PictureSettings& settings) {
     Model model;
     std::string error;
+    // A frame or a camera draws the keyframer's scene: its instances baked at that frame,
+    // in the file's own axes (the node matrices are in them), drawn as the stored model is.
+    const bool scene = settings.atGiven || !settings.camera.empty();
     MaterialPicture materials;
-    materials.up = settings.up;
+    materials.up = scene ? UpAxis::Z : settings.up;
     materials.creaseDegrees = settings.creaseDegrees;
-    if (!loadSnapshotModel(model, job.input, error, true, &materials)) {
+    if (!loadSnapshotModel(model, job.input, error, true, &materials, scene)) {
         std::fprintf(stderr, "3ds-snapshot: %s: %s\n", job.input.c_str(), error.c_str());
         return false;
+    }
+    if (scene) {
+        const bool drawn = drawScenePicture(model, job.input, settings, &materials);
+        const bool written = drawn && writePicture(context, job, settings);
+        releaseSnapshotTextures(model);
+        freeModelArrays(model);
+        return written;
     }
     bool ok = drawModelPicture(model, settings.width, settings.height, settings.yaw, settings.background, &materials);
     if (ok) {

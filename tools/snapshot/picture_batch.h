@@ -22,6 +22,10 @@ struct PictureSettings {
     Background background;
     UpAxis up = DEFAULT_UP_AXIS;
     float creaseDegrees = DEFAULT_CREASE_DEGREES;
+    // The keyframer's scene (snapshot_scene.h): drawn when a frame or a camera is given.
+    bool atGiven = false;
+    double at = 0.0;
+    std::string camera;
 };
 
 struct PictureJob {

@@ -71,6 +71,9 @@ int runPictures(const SnapshotOptions& o) {
     settings.background = o.background;
     settings.up = o.up;
     settings.creaseDegrees = o.creaseDegrees;
+    settings.atGiven = o.atGiven;
+    settings.at = o.at;
+    settings.camera = o.camera;
     if (o.outDir.empty()) {
         return drawPictureFile(PictureJob{o.paths[0], o.paths[1]}, settings) ? 0 : EXIT_FAILED;
     }

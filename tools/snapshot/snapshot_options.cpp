@@ -35,6 +35,10 @@ const char* const MODEL_HELP =
     "  -j N               files drawn at once with --out-dir (default: one per core)\n"
     "  --memory-limit BYTES  the most one import may allocate for its model (0: no limit;\n"
     "                     default 64 x the file's size + 64 MiB, at most 256 MiB)\n"
+    "  --at FRAME         the scene of the file's keyframer at FRAME (fractions allowed):\n"
+    "                     every instance of a mesh drawn where its node puts it\n"
+    "  --camera NAME      the scene seen through the file's camera NAME (its lens as the\n"
+    "                     field of view), at --at FRAME or the file's current frame\n"
     "  --                 every later word is a file\n";
 
 const char* const THUMBNAIL_HELP =
@@ -139,6 +143,20 @@ bool Parser::option(int& i, std::string& error) {
             return false;
         }
         yawGiven_ = true;
+        return true;
+    }
+    if (name == "--at") {
+        if (!value(i, text, error)) return false;
+        if (!parseDegrees(text, o_.at) || !(o_.at >= 0.0) || o_.at > 2147483647.0) {
+            error = "--at: " + quoted(text) + " is not a frame from 0 on";
+            return false;
+        }
+        o_.atGiven = true;
+        return true;
+    }
+    if (name == "--camera") {
+        if (!value(i, text, error)) return false;
+        o_.camera = text;
         return true;
     }
     if (name == "--background") {
@@ -261,7 +279,9 @@ bool Parser::check(std::string& error) const {
         return error.empty();
     }
     const char* form = commandWord(o_.command);
-    if (o_.frame >= 0) {
+    if ((o_.atGiven || !o_.camera.empty()) && o_.command != SnapshotCommand::Model) {
+        error = std::string(o_.atGiven ? "--at" : "--camera") + " is not an option of " + form;
+    } else if (o_.frame >= 0) {
         error = std::string("--frame is not an option of ") + form;
     } else if (sizeGiven_ && o_.command == SnapshotCommand::Thumbnail) {
         error = "--size is not an option of -s: SIZE gives both sides";

@@ -24,6 +24,11 @@ struct SnapshotOptions {
     std::string outDir;          // batch when not empty
     int jobs = 0;                // -j; 0: one per core
     std::vector<std::string> paths;  // the words that are not options
+    // model --at FRAME, --camera NAME: the scene the file's keyframer describes, at that frame
+    // (the file's current frame without --at), seen through that camera of the file.
+    bool atGiven = false;
+    double at = 0.0;
+    std::string camera;
 };
 
 // Parses argv. False, with a one-line reason in `error` ("--yaw: 'abc' is not a number"),

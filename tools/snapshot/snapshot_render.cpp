@@ -61,10 +61,11 @@ void uploadSnapshotTextures(Model& model, const std::string& directory) {
 }
 
 bool loadSnapshotModel(Model& model, const std::string& path, std::string& error, bool faceGroups,
-                       MaterialPicture* materials) {
+                       MaterialPicture* materials, bool keyframer) {
     LoadOptions options;
     options.keepFaceGroups = faceGroups;
     options.keepMaterialDetails = materials != nullptr;
+    options.keepKeyframer = keyframer;
     const uint64_t limit = memoryLimitFor(path.c_str(), snapshotMemoryOption());
     options.memoryLimit = limit;
     LoadResult result = load(path.c_str(), options);
@@ -160,7 +161,12 @@ void placeModelCamera(const ModelFraming& f, int width, int height, double yaw) 
 
 bool drawModelPicture(const Model& model, int width, int height, double yaw, const Background& background,
                       MaterialPicture* materials) {
-    const ModelFraming f = frameModel(model, double(width) / double(height));
+    return drawFramedModelPicture(model, frameModel(model, double(width) / double(height)), width, height, yaw,
+                                  background, materials);
+}
+
+bool drawFramedModelPicture(const Model& model, const ModelFraming& f, int width, int height, double yaw,
+                            const Background& background, MaterialPicture* materials) {
     if (!f.hasGeometry) {
         return false;
     }

@@ -32,8 +32,9 @@ const int SCENE_HEIGHT = 500;
 // objects' material and smoothing groups, which drawModelPicture draws. With `materials` it
 // keeps the material details too, turns the model to the chosen up axis and makes the
 // textures through the material drawing (uploadMaterialTextures, same budget and warnings).
+// With `keyframer` it also keeps the keyframer, mesh matrices, cameras and lights.
 bool loadSnapshotModel(import3ds::Model& model, const std::string& path, std::string& error, bool faceGroups = false,
-                       MaterialPicture* materials = nullptr);
+                       MaterialPicture* materials = nullptr, bool keyframer = false);
 
 // Turns the model's material bitmaps into textures, the viewer's way (mipmapped RGB, linear
 // filters), in ascending material order, looking for them from the model's folder
@@ -60,3 +61,7 @@ void placeModelCamera(const ModelFraming& framing, int width, int height, double
 // angle.
 bool drawModelPicture(const import3ds::Model& model, int width, int height, double yaw,
                       const Background& background = Background(), MaterialPicture* materials = nullptr);
+// The same with a framing of the caller's (frameModel of another model, for pictures of one
+// scene at several frames that keep one view).
+bool drawFramedModelPicture(const import3ds::Model& model, const ModelFraming& framing, int width, int height,
+                            double yaw, const Background& background, MaterialPicture* materials = nullptr);

@@ -42,6 +42,9 @@ struct LoadOptions {
     // Keep every material's further chunks (Model::materialDetails), as
     // ModelImporter::setKeepMaterialDetails.
     bool keepMaterialDetails = false;
+    // Keep the keyframer, the mesh matrices, cameras and lights (Model::keyframer), as
+    // ModelImporter::setKeepKeyframer.
+    bool keepKeyframer = false;
 };
 
 class LoadState;

@@ -88,6 +88,11 @@ public:
     // (import3ds/material_details.h). Off by default; nothing else the import gives changes.
     IMPORT3DS_API void setKeepMaterialDetails(bool keep);
 
+    // Keep the keyframer block, each object's mesh matrix and the editor's cameras and lights
+    // in Model::keyframer (import3ds/keyframer.h). Off by default; nothing else the import
+    // gives changes, its log included.
+    IMPORT3DS_API void setKeepKeyframer(bool keep);
+
     // True once a read came up short, the 6-byte header of the first chunk included: a file
     // of fewer than 6 bytes is NotA3ds or EndedEarly, and endedEarly() in both cases.
     IMPORT3DS_API bool endedEarly() const;
