@@ -1,0 +1,180 @@
+// SPDX-License-Identifier: MIT
+#include "convert_file.h"
+
+#include <cctype>
+
+#include "gltf_writer.h"
+#include "import3ds/face_groups.h"
+#include "import3ds/model_importer.h"
+#include "json_text.h"
+#include "obj_writer.h"
+
+namespace {
+
+std::string stemOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.find_last_of('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+const char* statusName(ConvertStatus status) {
+    switch (status) {
+    case ConvertStatus::Converted:
+        return "converted";
+    case ConvertStatus::Incomplete:
+        return "incomplete";
+    case ConvertStatus::Failed:
+        break;
+    }
+    return "failed";
+}
+
+std::string stringList(const std::vector<std::string>& items) {
+    std::string out = "[";
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) out += ',';
+        out += jsonString(items[i]);
+    }
+    return out + "]";
+}
+
+}  // namespace
+
+bool formatOfPath(const std::string& path, OutputFormat& format) {
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
+    std::string extension;
+    for (size_t i = dot + 1; i < path.size(); ++i) {
+        extension += static_cast<char>(std::tolower(static_cast<unsigned char>(path[i])));
+    }
+    if (extension == "glb") {
+        format = OutputFormat::Glb;
+    } else if (extension == "gltf") {
+        format = OutputFormat::Gltf;
+    } else if (extension == "obj") {
+        format = OutputFormat::Obj;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+const char* extensionOf(OutputFormat format) {
+    switch (format) {
+    case OutputFormat::Glb:
+        return "glb";
+    case OutputFormat::Gltf:
+        return "gltf";
+    case OutputFormat::Obj:
+        break;
+    }
+    return "obj";
+}
+
+void convertFile(const ConvertJob& job, const ConvertSettings& settings, ConvertResult& result) {
+    result = ConvertResult();
+    Model model;
+    ModelImporter importer;
+    importer.setLog(nullptr);
+    importer.setKeepFaceGroups(true);
+    importer.setMemoryLimit(memoryLimitFor(job.input.c_str(), settings.memory));
+    importer.importFile(model, job.input.c_str());
+    switch (importer.status()) {
+    case ImportStatus::Complete:
+        result.status = ConvertStatus::Converted;
+        break;
+    case ImportStatus::CannotOpen:
+        result.error = "cannot open the file";
+        return;
+    case ImportStatus::NotA3ds:
+        result.error = "not a 3DS file (it does not begin with a PRIMARY chunk)";
+        return;
+    case ImportStatus::EndedEarly:
+        result.status = ConvertStatus::Incomplete;
+        result.error = "the file ended inside a chunk: the output holds what was read before";
+        break;
+    case ImportStatus::MemoryLimit:
+        result.status = ConvertStatus::Incomplete;
+        result.error = "the import reached its memory limit: the output holds what was read before";
+        break;
+    }
+    const SafetyReport& safety = importer.safetyReport();
+    if (safety.droppedFaces > 0) {
+        result.dropped.push_back(std::to_string(safety.droppedFaces) + " faces naming a vertex the object does not have");
+    }
+    if (safety.paddedTexCoordLists > 0) {
+        result.approximated.push_back(std::to_string(safety.paddedTexCoordLists) +
+                                      " short texture coordinate lists padded with (0, 0)");
+    }
+
+    ConvertedScene scene;
+    scene.name = stemOf(job.input);
+    exportTextures(model, job.input, scene.textures);
+    for (const TextureFinding& finding : scene.textures.findings) {
+        result.textures.push_back(finding);
+        if (!finding.problem.empty()) {
+            result.dropped.push_back("texture \"" + finding.name + "\" (" + finding.problem + "): its material keeps its colour");
+        }
+    }
+    for (int32_t m = 0; m < model.materialCount; ++m) scene.looks.push_back(materialLook(model, m, scene.textures));
+
+    PreparationCounts counts;
+    int32_t emptyObjects = 0;
+    scene.objects.resize(model.objects.size());
+    for (size_t o = 0; o < model.objects.size(); ++o) {
+        MeshObject& object = model.objects[o];
+        if (!prepareObject(model, object, scene.objects[o], counts)) {
+            freeModelArrays(model);
+            result.status = ConvertStatus::Failed;
+            result.error = "out of memory while preparing object \"" + std::string(object.name) + "\"";
+            return;
+        }
+        if (scene.objects[o].primitives.empty()) ++emptyObjects;
+        // Each object is held once: as imported until prepared, then only as prepared.
+        releaseObjectArrays(object);
+    }
+    freeModelArrays(model);
+    if (counts.nonFiniteValues > 0) {
+        result.approximated.push_back(std::to_string(counts.nonFiniteValues) +
+                                      " coordinates that were not finite numbers, written as 0");
+    }
+    if (counts.zeroNormals > 0) {
+        result.approximated.push_back(std::to_string(counts.zeroNormals) +
+                                      " vertices without a normal direction (unused or degenerate), given +z");
+    }
+    if (emptyObjects > 0) {
+        result.dropped.push_back(std::to_string(emptyObjects) + " objects without faces (written as empty nodes)");
+    }
+
+    std::string error;
+    const bool written = settings.write.format == OutputFormat::Obj
+                             ? writeObj(scene, settings.write, job.output, result.written, error)
+                             : writeGltf(scene, settings.write, job.output, result.written, error);
+    if (!written) {
+        result.status = ConvertStatus::Failed;
+        result.error = "cannot write " + job.output + ": " + error;
+    }
+}
+
+std::string reportLine(const ConvertJob& job, const ConvertResult& result) {
+    std::string line = "{\"input\":" + jsonString(job.input) + ",\"output\":" +
+                       (result.status == ConvertStatus::Failed ? std::string("null") : jsonString(job.output)) +
+                       ",\"status\":\"" + statusName(result.status) + "\"";
+    if (!result.error.empty()) line += ",\"error\":" + jsonString(result.error);
+    line += ",\"files\":" + stringList(result.written);
+    line += ",\"approximated\":" + stringList(result.approximated);
+    line += ",\"dropped\":" + stringList(result.dropped);
+    line += ",\"textures\":[";
+    for (size_t i = 0; i < result.textures.size(); ++i) {
+        const TextureFinding& t = result.textures[i];
+        if (i > 0) line += ',';
+        line += "{\"material\":" + std::to_string(t.material) + ",\"name\":" + jsonString(t.name) +
+                ",\"found\":" + (t.found.empty() ? std::string("null") : jsonString(t.found));
+        if (t.found.empty()) line += ",\"tried\":" + stringList(t.tried);
+        if (!t.problem.empty()) line += ",\"problem\":" + jsonString(t.problem);
+        if (t.image >= 0) line += std::string(",\"written\":\"") + (t.converted ? "converted to PNG" : "kept") + "\"";
+        line += '}';
+    }
+    return line + "]}";
+}
