@@ -1,0 +1,328 @@
+// SPDX-License-Identifier: MIT
+// Our GLB read back by another reader (tinygltf) and compared with the importer's model:
+// world-space triangles, each face's material, corner normals and texture coordinates, and
+// every accessor inside its buffer.
+#define TINYGLTF_IMPLEMENTATION
+#define TINYGLTF_NO_STB_IMAGE
+#define TINYGLTF_NO_STB_IMAGE_WRITE
+#define TINYGLTF_NO_EXTERNAL_IMAGE
+#include <tiny_gltf.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <map>
+
+#include "convert_file.h"
+#include "convert_fixtures.h"
+#include "import3ds/face_groups.h"
+#include "import3ds/model_importer.h"
+#include "smoothing_normals.h"
+#include "texture_files.h"
+
+// Test names and failures show the fixture's name, not its bytes.
+void PrintTo(const ConvertFixture& fixture, std::ostream* out) { *out << fixture.name; }
+
+namespace {
+
+using Mat4 = std::array<double, 16>;  // column-major, as glTF writes matrices
+
+Mat4 identity() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
+
+Mat4 multiply(const Mat4& a, const Mat4& b) {
+    Mat4 r{};
+    for (int c = 0; c < 4; ++c)
+        for (int row = 0; row < 4; ++row)
+            for (int k = 0; k < 4; ++k) r[c * 4 + row] += a[k * 4 + row] * b[c * 4 + k];
+    return r;
+}
+
+Mat4 localMatrix(const tinygltf::Node& node) {
+    if (node.matrix.size() == 16) {
+        Mat4 m;
+        for (int i = 0; i < 16; ++i) m[static_cast<size_t>(i)] = node.matrix[static_cast<size_t>(i)];
+        return m;
+    }
+    Mat4 t = identity();
+    if (node.translation.size() == 3) {
+        t[12] = node.translation[0];
+        t[13] = node.translation[1];
+        t[14] = node.translation[2];
+    }
+    Mat4 r = identity();
+    if (node.rotation.size() == 4) {
+        const double x = node.rotation[0], y = node.rotation[1], z = node.rotation[2], w = node.rotation[3];
+        r = {1 - 2 * (y * y + z * z), 2 * (x * y + z * w), 2 * (x * z - y * w), 0,
+             2 * (x * y - z * w), 1 - 2 * (x * x + z * z), 2 * (y * z + x * w), 0,
+             2 * (x * z + y * w), 2 * (y * z - x * w), 1 - 2 * (x * x + y * y), 0,
+             0, 0, 0, 1};
+    }
+    Mat4 s = identity();
+    if (node.scale.size() == 3) {
+        s[0] = node.scale[0];
+        s[5] = node.scale[1];
+        s[10] = node.scale[2];
+    }
+    return multiply(t, multiply(r, s));
+}
+
+std::array<double, 3> apply(const Mat4& m, const float* v, double w) {
+    return {m[0] * v[0] + m[4] * v[1] + m[8] * v[2] + m[12] * w, m[1] * v[0] + m[5] * v[1] + m[9] * v[2] + m[13] * w,
+            m[2] * v[0] + m[6] * v[1] + m[10] * v[2] + m[14] * w};
+}
+
+// An accessor's element i as floats (any float or unsigned integer component type).
+struct AccessorView {
+    const tinygltf::Model& gltf;
+    const tinygltf::Accessor& accessor;
+    const uint8_t* base = nullptr;
+    size_t stride = 0;
+    int components = 0;
+
+    AccessorView(const tinygltf::Model& g, int index) : gltf(g), accessor(g.accessors.at(static_cast<size_t>(index))) {
+        const tinygltf::BufferView& view = gltf.bufferViews.at(static_cast<size_t>(accessor.bufferView));
+        const tinygltf::Buffer& buffer = gltf.buffers.at(static_cast<size_t>(view.buffer));
+        components = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(accessor.type));
+        const int size = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(accessor.componentType));
+        stride = view.byteStride != 0 ? view.byteStride : static_cast<size_t>(components * size);
+        // Every element inside its view and the view inside its buffer.
+        EXPECT_LE(view.byteOffset + view.byteLength, buffer.data.size());
+        EXPECT_EQ(accessor.byteOffset % static_cast<size_t>(size), 0u);
+        if (accessor.count > 0) {
+            EXPECT_LE(accessor.byteOffset + (accessor.count - 1) * stride + static_cast<size_t>(components * size),
+                      view.byteLength);
+        }
+        base = buffer.data.data() + view.byteOffset + accessor.byteOffset;
+    }
+    double get(size_t i, int c) const {
+        const uint8_t* at = base + i * stride;
+        switch (accessor.componentType) {
+        case TINYGLTF_COMPONENT_TYPE_FLOAT: {
+            float v;
+            std::memcpy(&v, at + 4 * c, 4);
+            return v;
+        }
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+            return at[c];
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+            uint16_t v;
+            std::memcpy(&v, at + 2 * c, 2);
+            return v;
+        }
+        default: {
+            uint32_t v;
+            std::memcpy(&v, at + 4 * c, 4);
+            return v;
+        }
+        }
+    }
+};
+
+// The reference: faces in the viewer's drawing order (ungrouped first, then each group,
+// the last group listing a face winning), each with its material and corner normals.
+struct ReferenceFace {
+    const MeshObject* object;
+    uint32_t face;
+    int32_t material;
+    Vec3 normal[3];
+};
+
+std::vector<ReferenceFace> referenceFaces(const Model& model, const MeshObject& object) {
+    std::vector<int32_t> groupOf(static_cast<size_t>(object.faceCount), -1);
+    const int32_t groups = object.faceGroups ? object.faceGroups->groupCount : 0;
+    for (int32_t g = 0; g < groups; ++g) {
+        const FaceGroup& group = object.faceGroups->groups[g];
+        for (int32_t i = 0; i < group.faceCount; ++i) groupOf[group.faces[i]] = g;
+    }
+    SmoothedCorners smoothed;
+    const uint32_t* masks = object.faceGroups ? object.faceGroups->masks : nullptr;
+    if (masks) {
+        EXPECT_TRUE(smoothingGroupNormals(object, masks, smoothed));
+    }
+    std::vector<ReferenceFace> faces;
+    for (int32_t run = -1; run < groups; ++run) {
+        for (int32_t f = 0; f < object.faceCount; ++f) {
+            if (groupOf[static_cast<size_t>(f)] != run) continue;
+            int32_t material = run < 0 ? object.materialIndex : object.faceGroups->groups[run].materialIndex;
+            if (material >= model.materialCount) material = -1;
+            ReferenceFace rf{&object, static_cast<uint32_t>(f), material, {}};
+            for (size_t k = 0; k < 3; ++k) {
+                rf.normal[k] = masks ? smoothed.normals[smoothed.cornerOf(object, static_cast<size_t>(f), k)]
+                                     : object.normals[object.faces[f].vertex[k]];
+            }
+            faces.push_back(rf);
+        }
+    }
+    return faces;
+}
+
+bool decodeForTest(tinygltf::Image* image, const int, std::string* error, std::string*, int, int, const unsigned char* bytes,
+                   int size, void*) {
+    TextureImage decoded;
+    std::string why;
+    if (!decodeTexture(std::vector<uint8_t>(bytes, bytes + size), decoded, why)) {
+        *error = why;
+        return false;
+    }
+    image->width = decoded.width;
+    image->height = decoded.height;
+    return true;
+}
+
+class RoundTrip : public ::testing::TestWithParam<ConvertFixture> {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() / ("convert-roundtrip-" + GetParam().name);
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        ASSERT_TRUE(writeConvertFixture(dir_.string(), GetParam().name));
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::filesystem::path dir_;
+};
+
+float length(const Vec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+TEST_P(RoundTrip, GlbMatchesTheImportedModel) {
+    const std::string input = (dir_ / (GetParam().name + ".3ds")).string();
+    const std::string output = (dir_ / (GetParam().name + ".glb")).string();
+    ConvertSettings settings;
+    ConvertResult result;
+    convertFile({input, output}, settings, result);
+    ASSERT_EQ(result.status, ConvertStatus::Converted) << result.error;
+
+    int found = 0;
+    int missing = 0;
+    for (const TextureFinding& t : result.textures) (t.found.empty() ? missing : found) += 1;
+    EXPECT_EQ(found, GetParam().texturesFound);
+    EXPECT_EQ(missing, GetParam().texturesMissing);
+
+    tinygltf::TinyGLTF loader;
+    loader.SetImageLoader(decodeForTest, nullptr);
+    tinygltf::Model gltf;
+    std::string error;
+    std::string warning;
+    ASSERT_TRUE(loader.LoadBinaryFromFile(&gltf, &error, &warning, output)) << error;
+    EXPECT_EQ(static_cast<int>(gltf.images.size()), GetParam().texturesFound);
+
+    Model model;
+    ModelImporter importer;
+    importer.setLog(nullptr);
+    importer.setKeepFaceGroups(true);
+    ASSERT_TRUE(importer.importFile(model, input.c_str()));
+
+    const tinygltf::Scene& scene = gltf.scenes.at(static_cast<size_t>(gltf.defaultScene));
+    ASSERT_EQ(scene.nodes.size(), 1u);
+    const tinygltf::Node& root = gltf.nodes.at(static_cast<size_t>(scene.nodes[0]));
+    ASSERT_EQ(root.children.size(), model.objects.size());
+    const Mat4 rootMatrix = localMatrix(root);
+    for (size_t o = 0; o < model.objects.size(); ++o) {
+        const MeshObject& object = model.objects[o];
+        const tinygltf::Node& node = gltf.nodes.at(static_cast<size_t>(root.children[o]));
+        EXPECT_EQ(node.name, object.name);
+        const Mat4 world = multiply(rootMatrix, localMatrix(node));
+        const std::vector<ReferenceFace> reference = referenceFaces(model, object);
+        ASSERT_GE(node.mesh, 0);
+        const tinygltf::Mesh& mesh = gltf.meshes.at(static_cast<size_t>(node.mesh));
+        size_t next = 0;
+        for (const tinygltf::Primitive& primitive : mesh.primitives) {
+            ASSERT_EQ(primitive.mode, TINYGLTF_MODE_TRIANGLES);
+            const AccessorView positions(gltf, primitive.attributes.at("POSITION"));
+            const AccessorView normals(gltf, primitive.attributes.at("NORMAL"));
+            const bool hasUv = primitive.attributes.count("TEXCOORD_0") != 0;
+            EXPECT_EQ(hasUv, object.texCoords != nullptr);
+            const AccessorView indices(gltf, primitive.indices);
+            ASSERT_EQ(indices.accessor.count % 3, 0u);
+            std::string materialName;
+            if (primitive.material >= 0) {
+                const tinygltf::Material& material = gltf.materials.at(static_cast<size_t>(primitive.material));
+                materialName = material.name;
+                // A texture only where the primitive has coordinates to show it.
+                if (material.pbrMetallicRoughness.baseColorTexture.index >= 0) {
+                    EXPECT_TRUE(hasUv);
+                }
+            }
+            for (size_t t = 0; t < indices.accessor.count; t += 3, ++next) {
+                ASSERT_LT(next, reference.size());
+                const ReferenceFace& rf = reference[next];
+                EXPECT_EQ(materialName, rf.material >= 0 ? model.materials[static_cast<size_t>(rf.material)].name : "");
+                for (size_t k = 0; k < 3; ++k) {
+                    const auto i = static_cast<size_t>(indices.get(t + k, 0));
+                    ASSERT_LT(i, positions.accessor.count);
+                    const float local[3] = {static_cast<float>(positions.get(i, 0)), static_cast<float>(positions.get(i, 1)),
+                                            static_cast<float>(positions.get(i, 2))};
+                    const auto p = apply(world, local, 1.0);
+                    const Vec3 stored = object.positions[object.faces[rf.face].vertex[k]];
+                    const float expected[3] = {stored.x, stored.y, stored.z};
+                    for (int c = 0; c < 3; ++c) {
+                        // Values that are not numbers are written as 0.
+                        const double want = std::isfinite(expected[c]) ? expected[c] : 0.0;
+                        if (std::isfinite(stored.x) && std::isfinite(stored.y) && std::isfinite(stored.z)) {
+                            EXPECT_NEAR(p[static_cast<size_t>(c)], want, 1e-5) << "object " << o << " corner " << k;
+                        }
+                    }
+                    const float localNormal[3] = {static_cast<float>(normals.get(i, 0)), static_cast<float>(normals.get(i, 1)),
+                                                  static_cast<float>(normals.get(i, 2))};
+                    const auto n = apply(world, localNormal, 0.0);
+                    const Vec3 want = rf.normal[k];
+                    if (length(want) > 1e-6f) {
+                        const float l = length(want);
+                        EXPECT_NEAR(n[0], want.x / l, 1e-5);
+                        EXPECT_NEAR(n[1], want.y / l, 1e-5);
+                        EXPECT_NEAR(n[2], want.z / l, 1e-5);
+                    }
+                    if (hasUv) {
+                        const Vec2 uv = object.texCoords[object.faces[rf.face].vertex[k]];
+                        const AccessorView uvs(gltf, primitive.attributes.at("TEXCOORD_0"));
+                        if (std::isfinite(uv.u) && std::isfinite(uv.v)) {
+                            EXPECT_NEAR(uvs.get(i, 0), uv.u, 1e-6);
+                            EXPECT_NEAR(uvs.get(i, 1), 1.0 - uv.v, 1e-6);
+                        }
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(next, reference.size()) << "every face written once";
+    }
+    freeModelArrays(model);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, RoundTrip, ::testing::ValuesIn(convertFixtures()),
+                         [](const ::testing::TestParamInfo<ConvertFixture>& info) { return info.param.name; });
+
+// Faces with smoothing mask 0 are flat: each corner's normal is its face's own normal,
+// whatever the faces around it. The box's bottom and top (faces 0-3) have mask 0.
+TEST(RoundTripSmoothing, MaskZeroFacesAreFlat) {
+    const auto dir = std::filesystem::temp_directory_path() / "convert-roundtrip-flat";
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(writeConvertFixture(dir.string(), "smoothing"));
+    const std::string output = (dir / "smoothing.glb").string();
+    ConvertResult result;
+    convertFile({(dir / "smoothing.3ds").string(), output}, ConvertSettings(), result);
+    ASSERT_EQ(result.status, ConvertStatus::Converted);
+    tinygltf::TinyGLTF loader;
+    tinygltf::Model gltf;
+    std::string error, warning;
+    ASSERT_TRUE(loader.LoadBinaryFromFile(&gltf, &error, &warning, output)) << error;
+    // Red holds faces 0-5: the first four (bottom and top) are flat and point along file z.
+    const tinygltf::Primitive& red = gltf.meshes.at(0).primitives.at(0);
+    const AccessorView normals(gltf, red.attributes.at("NORMAL"));
+    const AccessorView indices(gltf, red.indices);
+    for (size_t t = 0; t < 12; ++t) {
+        const auto i = static_cast<size_t>(indices.get(t, 0));
+        EXPECT_NEAR(std::fabs(normals.get(i, 2)), 1.0, 1e-6) << "corner " << t;
+    }
+    // The sides (faces 4-5 in the same primitive, mask 1) are smooth with their neighbours:
+    // not axis-aligned at the box's corners.
+    bool smoothCorner = false;
+    for (size_t t = 12; t < 18; ++t) {
+        const auto i = static_cast<size_t>(indices.get(t, 0));
+        smoothCorner = smoothCorner || std::fabs(std::fabs(normals.get(i, 0)) + std::fabs(normals.get(i, 1)) - 1.0) > 1e-3;
+    }
+    EXPECT_TRUE(smoothCorner);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
