@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "import3ds/face_groups.h"
+#include "import3ds/material_details.h"
 
 void freeModelArrays(Model& model) {
     for (int32_t i = 0; i < model.objectCount && static_cast<size_t>(i) < model.objects.size(); ++i) {
@@ -18,4 +19,5 @@ void freeModelArrays(Model& model) {
         object.texCoords = nullptr;
         freeFaceGroups(object);
     }
+    freeMaterialDetails(model);
 }

@@ -6,6 +6,8 @@
 #include <new>
 
 #include "face_groups_safety.h"
+#include "material_details_safety.h"
+#include "import3ds/material_details.h"
 #include "import3ds/face_groups.h"
 #include "import3ds/model_importer.h"
 
@@ -27,6 +29,7 @@ bool terminated(const char (&field)[NAME_SIZE]) { return std::memchr(field, 0, N
 }  // namespace
 
 void makeModelSafeToDraw(Model& model, SafetyReport& report) {
+    makeMaterialDetailsSafe(model);
     for (MeshObject& object : model.objects) {
         makeFaceGroupsSafe(object, model.materialCount);
         if (object.faces) {
@@ -69,5 +72,5 @@ bool isModelSafeToDraw(const Model& model) {
         if (object.texCoords && object.texCoordCount < object.vertexCount) return false;
         if (!faceGroupsSafe(object, model.materialCount)) return false;
     }
-    return true;
+    return materialDetailsSafe(model);
 }

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "import3ds/face_groups.h"
+#include "crease_normals.h"
 #include "smoothing_normals.h"
 
 namespace {
@@ -139,22 +140,32 @@ bool objectBatches(MeshFiller& fill, const Model& model, size_t i, const Smoothe
 
 }  // namespace
 
-bool buildDrawMesh(const Model& model, DrawMesh& mesh) {
+bool buildDrawMesh(const Model& model, DrawMesh& mesh) { return buildDrawMesh(model, mesh, DrawMeshOptions()); }
+
+bool buildDrawMesh(const Model& model, DrawMesh& mesh, const DrawMeshOptions& options) {
     mesh = DrawMesh();
     const size_t objectCount = model.objects.size();
-    bool anyMasks = false;
-    for (const MeshObject& object : model.objects) anyMasks = anyMasks || masksOf(object) != nullptr;
+    const bool crease = options.creaseDegrees >= 0.0f;
+    auto ownCorners = [&](const MeshObject& object) {
+        return masksOf(object) != nullptr || (crease && object.faceCount > 0);
+    };
+    bool anyCorners = false;
+    for (const MeshObject& object : model.objects) anyCorners = anyCorners || ownCorners(object);
     std::unique_ptr<SmoothedCorners[]> smoothed;
-    if (anyMasks) {
+    if (anyCorners) {
         smoothed.reset(new (std::nothrow) SmoothedCorners[objectCount]);
         if (!smoothed) return false;
         for (size_t i = 0; i < objectCount; ++i) {
             const MeshObject& object = model.objects[i];
-            if (masksOf(object) && !smoothingGroupNormals(object, masksOf(object), smoothed[i])) return false;
+            if (masksOf(object)) {
+                if (!smoothingGroupNormals(object, masksOf(object), smoothed[i])) return false;
+            } else if (ownCorners(object) && !creaseAngleNormals(object, options.creaseDegrees, smoothed[i])) {
+                return false;
+            }
         }
     }
     auto smoothedOf = [&](size_t i) -> const SmoothedCorners* {
-        return smoothed && masksOf(model.objects[i]) ? &smoothed[i] : nullptr;
+        return smoothed && ownCorners(model.objects[i]) ? &smoothed[i] : nullptr;
     };
 
     uint64_t vertexTotal = 0;

@@ -48,3 +48,13 @@ struct DrawMesh {
 // False, with `mesh` empty, when an array cannot be allocated or the model holds more than
 // 2^32 - 1 vertices or indices.
 bool buildDrawMesh(const Model& model, DrawMesh& mesh);
+
+struct DrawMeshOptions {
+    // At 0 or more, objects with faces and no smoothing masks get the corners of
+    // creaseAngleNormals (crease_normals.h) with this angle in degrees; below 0 they keep
+    // the import's vertex normals. Objects with masks keep their smoothing groups.
+    float creaseDegrees = -1.0f;
+};
+
+// The same with options; the default options give exactly buildDrawMesh(model, mesh).
+bool buildDrawMesh(const Model& model, DrawMesh& mesh, const DrawMeshOptions& options);

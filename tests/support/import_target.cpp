@@ -9,6 +9,7 @@
 #include "draw_mesh.h"
 #include "fuzz_checks.h"
 #include "import3ds/face_groups.h"
+#include "import3ds/material_details.h"
 #include "import3ds/model.h"
 #include "import3ds/model_importer.h"
 
@@ -196,6 +197,40 @@ const char* importWithFaceGroups(const char* path, size_t size, const ImportChec
     return problem;
 }
 
+// Material details: the same bytes imported again with details kept. Nothing the default
+// import gives may change (the readers consume what the default skips, never more), and
+// every record is read at the list's count.
+const char* importWithMaterialDetails(const char* path, size_t size, const ImportCheck& plain) {
+    Model model;
+    ImportCheck out;
+    {
+        ModelImporter importer;
+        importer.setLog(nullptr);
+        importer.setKeepMaterialDetails(true);
+        out.imported = importer.importFile(model, path);
+        out.status = importer.status();
+        out.endedEarly = importer.endedEarly();
+    }
+    const char* problem = nullptr;
+    // The detail records count against no limit here, so the outcome must be the same.
+    if (out.imported != plain.imported || out.status != plain.status || out.endedEarly != plain.endedEarly)
+        problem = "material details changed the outcome";
+    if (!problem) problem = checkImportedModel(model, size, out.endedEarly, out.checksum);
+    if (!problem && out.checksum != plain.checksum) problem = "material details changed the model";
+    if (!problem && model.materialDetails) {
+        if (model.materialDetails->count != model.materialCount) problem = "detail list not one record per material";
+        for (int32_t i = 0; !problem && i < model.materialDetails->count; ++i) {
+            const MaterialDetails* d = materialDetailsOf(model, i);
+            out.checksum = fold(out.checksum, d, sizeof *d);
+            for (const MapDetails* map : {&d->textureMap, &d->opacityMap, &d->specularMap})
+                if (!nameEnds(map->name)) problem = "map name without NUL in its field";
+        }
+    }
+    freeModelArrays(model);
+    if (model.materialDetails) problem = "freeModelArrays left material details";
+    return problem;
+}
+
 }  // namespace
 
 ImportCheck importAndCheck(const uint8_t* data, size_t size) {
@@ -223,6 +258,8 @@ ImportCheck importAndCheck(const uint8_t* data, size_t size) {
         if (o.positions || o.normals || o.texCoords || o.faces) out.problem = "freeModelArrays left an array";
     if (!out.problem && out.status != ImportStatus::NotA3ds && out.status != ImportStatus::CannotOpen)
         out.problem = importWithFaceGroups(path, size, out);
+    if (!out.problem && out.status != ImportStatus::NotA3ds && out.status != ImportStatus::CannotOpen)
+        out.problem = importWithMaterialDetails(path, size, out);
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include "bmp_writer.h"
 #include "import3ds/chunk_ids.h"
 #include "chunk_writer.h"
+#include "material_writer.h"
 
 namespace {
 
@@ -217,6 +218,30 @@ void addStructuralCases(std::vector<SeedFile>& out) {
         w.end();
         w.u32(0xDEADBEEF);  // bytes after PRIMARY are not read
         out.push_back({"skipped-chunks-and-trailer.3ds", w.data(), true});
+    }
+    {
+        // Every material chunk the import keeps on request, integer and float forms.
+        std::vector<uint8_t> bytes = inEditor([](ChunkWriter& w) {
+            for (bool floatForms : {false, true}) {
+                MaterialBlockSpec spec;
+                spec.name = floatForms ? "float" : "full";
+                spec.bitmapFile = "map.bmp";
+                spec.floatForms = floatForms;
+                MaterialDetails& d = spec.details;
+                d.seen = SEEN_AMBIENT | SEEN_SPECULAR | SEEN_SHININESS | SEEN_SHININESS_STRENGTH |
+                         SEEN_TRANSPARENCY | SEEN_SELF_ILLUMINATION | SEEN_SHADING;
+                d.shininess = 50;
+                d.transparency = 25;
+                d.twoSided = true;
+                d.wire = true;
+                d.wireSize = 2;
+                d.textureMap.present = d.opacityMap.present = d.specularMap.present = true;
+                d.textureMap.uScale = -2;
+                d.textureMap.tiling = MAP_MIRROR;
+                writeMaterialBlock(w, spec);
+            }
+        });
+        out.push_back({"material-details.3ds", bytes, true});
     }
 }
 

@@ -33,7 +33,8 @@ struct Triangle {
     int32_t vertex[3];
 };
 
-struct FaceGroups;  // import3ds/face_groups.h
+struct FaceGroups;          // import3ds/face_groups.h
+struct MaterialDetailList;  // import3ds/material_details.h
 
 struct Material {
     char name[NAME_SIZE];        // NUL-terminated; empty when the block has no name
@@ -65,8 +66,11 @@ struct Model {
     std::vector<Material> materials;
     std::vector<MeshObject> objects;
     uint32_t textureIds[TEXTURE_SLOTS] = {};  // GL texture of material i, 0 for none
+    // Every material's further chunks, only when the import was asked to keep them; owned
+    // by the model and released by freeModelArrays.
+    MaterialDetailList* materialDetails = nullptr;
 };
 
 // Releases the four arrays of every object (faces, normals, positions, texCoords, in this
-// order), then its faceGroups, and sets the pointers to null. Counts, lists and texture slots stay as they are.
+// order), then its faceGroups, then the model's materialDetails, and sets the pointers to null. Counts, lists and texture slots stay as they are.
 IMPORT3DS_API void freeModelArrays(Model& model);

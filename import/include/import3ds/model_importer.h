@@ -40,6 +40,8 @@ struct SafetyReport {
 };
 
 class MaterialIndex;
+struct MapDetails;
+struct MaterialDetails;
 
 class ModelImporter {
 public:
@@ -67,6 +69,10 @@ public:
     // Keep each object's material groups and smoothing masks in MeshObject::faceGroups
     // (import3ds/face_groups.h). Off by default; nothing else the import gives changes.
     void setKeepFaceGroups(bool keep) { keepFaceGroups_ = keep; }
+
+    // Keep every material's further chunks in Model::materialDetails
+    // (import3ds/material_details.h). Off by default; nothing else the import gives changes.
+    void setKeepMaterialDetails(bool keep) { keepMaterialDetails_ = keep; }
 
     // True once a read came up short, the 6-byte header of the first chunk included: a file
     // of fewer than 6 bytes is NotA3ds or EndedEarly, and endedEarly() in both cases.
@@ -139,6 +145,19 @@ private:
     void keepFaceGroup(MeshObject& object, const char (&name)[NAME_SIZE], int32_t materialIndex, ChunkHeader& chunk);
     void readSmoothingMasks(MeshObject& object, ChunkHeader& chunk);
     bool keepFaceGroups_ = false;
+    // Material details (material_details.cpp). appendMaterialDetails gives the list a record
+    // for every material of the model; false only when the limit halted the import (a
+    // refused block drops the list and the import goes on). The readers consume their chunk
+    // whole and never read past it, so the walk stays the default import's.
+    bool appendMaterialDetails(Model& model);
+    MaterialDetails* lastMaterialDetails(Model& model);
+    void readDiffuseDetail(Material& material, MaterialDetails& details, ChunkHeader& chunk);
+    bool readMaterialDetail(MaterialDetails& details, ChunkHeader& chunk);
+    bool readMapDetail(MapDetails& map, ChunkHeader& chunk);
+    template <typename Handler>
+    void walkBounded(ChunkHeader& parent, Handler&& handle);
+    bool keepMaterialDetails_ = false;
+    MapDetails* detailMap_ = nullptr;  // the map whose chunks the material walker is in
 
     // The memory account of one import (memory_account.cpp). admit counts `bytes` more for the
     // model, or halts the import and says false when they would pass the limit; refused
