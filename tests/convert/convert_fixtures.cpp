@@ -10,6 +10,7 @@
 #include "chunk_writer.h"
 #include "import3ds/chunk_ids.h"
 #include "import3ds/face_groups.h"
+#include "material_writer.h"
 #include "sgi_writer.h"
 
 namespace {
@@ -32,6 +33,8 @@ struct FixtureMaterial {
     std::string name;
     uint8_t rgb[3] = {0, 0, 0};
     std::string bitmap;
+    bool detailed = false;  // written with `details` through the material block writer
+    MaterialDetails details;
 };
 
 FixtureMaterial material(const std::string& name, uint8_t r, uint8_t g, uint8_t b, const std::string& bitmap = "") {
@@ -45,6 +48,15 @@ FixtureMaterial material(const std::string& name, uint8_t r, uint8_t g, uint8_t 
 }
 
 void writeMaterial(ChunkWriter& w, const FixtureMaterial& m) {
+    if (m.detailed) {
+        MaterialBlockSpec spec;
+        spec.name = m.name;
+        for (int c = 0; c < 3; ++c) spec.diffuse[c] = m.rgb[c];
+        spec.bitmapFile = m.bitmap;
+        spec.details = m.details;
+        writeMaterialBlock(w, spec);
+        return;
+    }
     w.begin(MATERIAL_BLOCK);
     w.begin(MATERIAL_NAME);
     w.cstr(m.name);
@@ -216,6 +228,7 @@ const std::vector<ConvertFixture>& convertFixtures() {
         {"smoothing", 0, 0},      {"no_smoothing", 0, 0},      {"texture_by_case", 1, 0},
         {"texture_in_folder", 1, 0}, {"texture_by_extension", 1, 0}, {"texture_missing", 0, 1},
         {"many_corners", 0, 0},   {"two_objects", 1, 0},       {"not_numbers", 0, 0},
+        {"map_baked", 1, 0},      {"map_transformed", 1, 0},   {"two_sided_transparent", 1, 0},
     };
     return fixtures;
 }
@@ -293,6 +306,42 @@ bool writeConvertFixture(const std::string& dir, const std::string& name) {
         o.texCoords[5] = -std::numeric_limits<float>::infinity();
         o.masks.assign(12, 1);
         return writeFile(base + ".3ds", fileOf({}, {o}));
+    }
+    if (name == "map_baked" || name == "map_transformed") {
+        // A map tiled 2 x 3, moved by (0.25, 0.5), mirrored. Over the whole object it is baked
+        // into the coordinates; shared with another material it stays in the material.
+        FixtureMaterial tiled = material("Tiled", 200, 200, 200, name + "-tile.bmp");
+        tiled.detailed = true;
+        tiled.details.textureMap.present = true;
+        std::snprintf(tiled.details.textureMap.name, NAME_SIZE, "%s-tile.bmp", name.c_str());
+        tiled.details.textureMap.uScale = 2.0f;
+        tiled.details.textureMap.vScale = 3.0f;
+        tiled.details.textureMap.uOffset = 0.25f;
+        tiled.details.textureMap.vOffset = 0.5f;
+        tiled.details.textureMap.tiling = MAP_MIRROR;
+        Object o = grid("Floor", 4, 4);
+        o.masks.assign(32, 1);
+        o.groups = {{"Tiled", range(0, name == "map_baked" ? 32 : 16)}};
+        if (name == "map_transformed") o.groups.push_back({"Plain", range(16, 32)});
+        return writeFile(base + "-tile.bmp", encodeBmp24(4, 4, pattern)) &&
+               writeFile(base + ".3ds", fileOf({tiled, material("Plain", 90, 160, 90)}, {o}));
+    }
+    if (name == "two_sided_transparent") {
+        FixtureMaterial glass = material("Glass", 180, 200, 255, name + "-glass.bmp");
+        glass.detailed = true;
+        glass.details.twoSided = true;
+        glass.details.transparency = 40.0f;
+        glass.details.shininess = 70.0f;
+        glass.details.selfIllumination = 50.0f;
+        glass.details.seen = SEEN_TRANSPARENCY | SEEN_SHININESS | SEEN_SELF_ILLUMINATION;
+        glass.details.textureMap.present = true;
+        glass.details.textureMap.percent = 60.0f;
+        std::snprintf(glass.details.textureMap.name, NAME_SIZE, "%s-glass.bmp", name.c_str());
+        Object o = box("Pane", 1.0f, 0.0f);
+        o.masks.assign(12, 1);
+        o.groups = {{"Glass", range(0, 12)}};
+        return writeFile(base + "-glass.bmp", encodeBmp24(4, 4, checker(BLUE, WHITE))) &&
+               writeFile(base + ".3ds", fileOf({glass}, {o}));
     }
     return false;
 }

@@ -18,7 +18,9 @@
 #include "convert_file.h"
 #include "convert_fixtures.h"
 #include "import3ds/face_groups.h"
+#include "import3ds/material_details.h"
 #include "import3ds/model_importer.h"
+#include "crease_normals.h"
 #include "smoothing_normals.h"
 #include "texture_files.h"
 
@@ -138,9 +140,9 @@ std::vector<ReferenceFace> referenceFaces(const Model& model, const MeshObject& 
     }
     SmoothedCorners smoothed;
     const uint32_t* masks = object.faceGroups ? object.faceGroups->masks : nullptr;
-    if (masks) {
-        EXPECT_TRUE(smoothingGroupNormals(object, masks, smoothed));
-    }
+    // Without masks the converter uses crease-angle normals at its default angle.
+    EXPECT_TRUE(masks ? smoothingGroupNormals(object, masks, smoothed)
+                      : creaseAngleNormals(object, DEFAULT_CREASE_DEGREES, smoothed));
     std::vector<ReferenceFace> faces;
     for (int32_t run = -1; run < groups; ++run) {
         for (int32_t f = 0; f < object.faceCount; ++f) {
@@ -149,8 +151,7 @@ std::vector<ReferenceFace> referenceFaces(const Model& model, const MeshObject& 
             if (material >= model.materialCount) material = -1;
             ReferenceFace rf{&object, static_cast<uint32_t>(f), material, {}};
             for (size_t k = 0; k < 3; ++k) {
-                rf.normal[k] = masks ? smoothed.normals[smoothed.cornerOf(object, static_cast<size_t>(f), k)]
-                                     : object.normals[object.faces[f].vertex[k]];
+                rf.normal[k] = smoothed.normals[smoothed.cornerOf(object, static_cast<size_t>(f), k)];
             }
             faces.push_back(rf);
         }
@@ -211,6 +212,7 @@ TEST_P(RoundTrip, GlbMatchesTheImportedModel) {
     ModelImporter importer;
     importer.setLog(nullptr);
     importer.setKeepFaceGroups(true);
+    importer.setKeepMaterialDetails(true);
     ASSERT_TRUE(importer.importFile(model, input.c_str()));
 
     const tinygltf::Scene& scene = gltf.scenes.at(static_cast<size_t>(gltf.defaultScene));
@@ -276,9 +278,24 @@ TEST_P(RoundTrip, GlbMatchesTheImportedModel) {
                     if (hasUv) {
                         const Vec2 uv = object.texCoords[object.faces[rf.face].vertex[k]];
                         const AccessorView uvs(gltf, primitive.attributes.at("TEXCOORD_0"));
-                        if (std::isfinite(uv.u) && std::isfinite(uv.v)) {
-                            EXPECT_NEAR(uvs.get(i, 0), uv.u, 1e-6);
-                            EXPECT_NEAR(uvs.get(i, 1), 1.0 - uv.v, 1e-6);
+                        // Where the map lands: the file's placement (scale, then offset; these
+                        // fixtures turn nothing), in coordinates or the texture's transform.
+                        const MaterialDetails* details = materialDetailsOf(model, rf.material);
+                        const MapDetails map = details ? details->textureMap : MapDetails();
+                        const double placedU = map.uScale * uv.u + map.uOffset;
+                        const double placedT = 1.0 - (map.vScale * uv.v + map.vOffset);
+                        double s = uvs.get(i, 0);
+                        double t = uvs.get(i, 1);
+                        const tinygltf::Material* m =
+                            primitive.material >= 0 ? &gltf.materials[static_cast<size_t>(primitive.material)] : nullptr;
+                        if (m && m->pbrMetallicRoughness.baseColorTexture.extensions.count("KHR_texture_transform")) {
+                            const tinygltf::Value& x = m->pbrMetallicRoughness.baseColorTexture.extensions.at("KHR_texture_transform");
+                            s = x.Get("offset").Get(0).GetNumberAsDouble() + x.Get("scale").Get(0).GetNumberAsDouble() * s;
+                            t = x.Get("offset").Get(1).GetNumberAsDouble() + x.Get("scale").Get(1).GetNumberAsDouble() * t;
+                        }
+                        if (std::isfinite(uv.u) && std::isfinite(uv.v) && (!m || m->pbrMetallicRoughness.baseColorTexture.index >= 0)) {
+                            EXPECT_NEAR(s, placedU, 1e-5);
+                            EXPECT_NEAR(t, placedT, 1e-5);
                         }
                     }
                 }
@@ -323,6 +340,62 @@ TEST(RoundTripSmoothing, MaskZeroFacesAreFlat) {
     }
     EXPECT_TRUE(smoothCorner);
     std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+tinygltf::Model convertAndLoad(const std::string& fixture, std::filesystem::path& dir) {
+    dir = std::filesystem::temp_directory_path() / ("convert-material-" + fixture);
+    std::filesystem::create_directories(dir);
+    tinygltf::Model gltf;
+    EXPECT_TRUE(writeConvertFixture(dir.string(), fixture));
+    ConvertResult result;
+    const std::string output = (dir / (fixture + ".glb")).string();
+    convertFile({(dir / (fixture + ".3ds")).string(), output}, ConvertSettings(), result);
+    EXPECT_EQ(result.status, ConvertStatus::Converted) << result.error;
+    tinygltf::TinyGLTF loader;
+    loader.SetImageLoader(decodeForTest, nullptr);
+    std::string error, warning;
+    EXPECT_TRUE(loader.LoadBinaryFromFile(&gltf, &error, &warning, output)) << error;
+    return gltf;
+}
+
+// Two-sided, transparent, self-illuminated, shiny, its map at 60 percent.
+TEST(MaterialLooks, TwoSidedTransparentGlass) {
+    std::filesystem::path dir;
+    const tinygltf::Model gltf = convertAndLoad("two_sided_transparent", dir);
+    ASSERT_EQ(gltf.materials.size(), 1u);
+    const tinygltf::Material& m = gltf.materials[0];
+    EXPECT_TRUE(m.doubleSided);
+    EXPECT_EQ(m.alphaMode, "BLEND");
+    EXPECT_NEAR(m.pbrMetallicRoughness.baseColorFactor[3], 0.6, 1e-6);
+    // 60 % of the map over the diffuse colour: the factor lies between the colour and white.
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_GT(m.pbrMetallicRoughness.baseColorFactor[static_cast<size_t>(c)], 0.4);
+        EXPECT_LE(m.pbrMetallicRoughness.baseColorFactor[static_cast<size_t>(c)], 1.0);
+    }
+    EXPECT_NEAR(m.emissiveFactor[0], 0.5, 1e-6);
+    EXPECT_GE(m.emissiveTexture.index, 0);
+    // Shinier than the default (shininess 0, roughness about 0.9).
+    EXPECT_LT(m.pbrMetallicRoughness.roughnessFactor, 0.6);
+    EXPECT_GT(m.pbrMetallicRoughness.roughnessFactor, 0.2);
+    std::filesystem::remove_all(dir);
+}
+
+// A mirrored map repeats mirrored; baked into one object's coordinates it needs no extension.
+TEST(MaterialLooks, MirroredMapBakedOrTransformed) {
+    for (const char* fixture : {"map_baked", "map_transformed"}) {
+        std::filesystem::path dir;
+        const tinygltf::Model gltf = convertAndLoad(fixture, dir);
+        ASSERT_FALSE(gltf.samplers.empty());
+        EXPECT_EQ(gltf.samplers[0].wrapS, 33648) << fixture;
+        EXPECT_EQ(gltf.samplers[0].wrapT, 33648) << fixture;
+        const bool transformed = std::string(fixture) == "map_transformed";
+        EXPECT_EQ(!gltf.extensionsUsed.empty(), transformed) << fixture;
+        std::filesystem::remove_all(dir);
+    }
 }
 
 }  // namespace

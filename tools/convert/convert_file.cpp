@@ -78,6 +78,7 @@ void convertFile(const ConvertJob& job, const ConvertSettings& settings, Convert
     ModelImporter importer;
     importer.setLog(nullptr);
     importer.setKeepFaceGroups(true);
+    importer.setKeepMaterialDetails(true);
     importer.setMemoryLimit(memoryLimitFor(job.input.c_str(), settings.memory));
     importer.importFile(model, job.input.c_str());
     switch (importer.status()) {
@@ -117,14 +118,34 @@ void convertFile(const ConvertJob& job, const ConvertSettings& settings, Convert
             result.dropped.push_back("texture \"" + finding.name + "\" (" + finding.problem + "): its material keeps its colour");
         }
     }
-    for (int32_t m = 0; m < model.materialCount; ++m) scene.looks.push_back(materialLook(model, m, scene.textures));
+    for (int32_t m = 0; m < model.materialCount; ++m) {
+        scene.looks.push_back(materialLook(model, m, scene.textures));
+        const MaterialLook& look = scene.looks.back();
+        for (const std::string& note : look.approximated) result.approximated.push_back("material \"" + look.name + "\": " + note);
+        for (const std::string& note : look.dropped) result.dropped.push_back("material \"" + look.name + "\": " + note);
+        if (look.image >= 0 && !look.placement.identity() && !gltfTransformOf(look.placement).exact &&
+            settings.write.format != OutputFormat::Obj) {
+            result.approximated.push_back("material \"" + look.name +
+                                          "\": a turned map with unequal scales, where not baked into one object's coordinates");
+        }
+    }
+    PrepareSettings prepare;
+    prepare.creaseDegrees = settings.creaseDegrees;
+    // OBJ gives the placement in the .mtl (map_Kd -s, -o), so nothing is baked for it.
+    const bool obj = settings.write.format == OutputFormat::Obj;
+    prepare.looks = obj ? nullptr : &scene.looks;
+    for (const MaterialLook& look : scene.looks) {
+        if (obj && look.image >= 0 && look.placement.rotation != 0.0f) {
+            result.dropped.push_back("material \"" + look.name + "\": the map's turn (MTL has no option for it)");
+        }
+    }
 
     PreparationCounts counts;
     int32_t emptyObjects = 0;
     scene.objects.resize(model.objects.size());
     for (size_t o = 0; o < model.objects.size(); ++o) {
         MeshObject& object = model.objects[o];
-        if (!prepareObject(model, object, scene.objects[o], counts)) {
+        if (!prepareObject(model, object, prepare, scene.objects[o], counts)) {
             freeModelArrays(model);
             result.status = ConvertStatus::Failed;
             result.error = "out of memory while preparing object \"" + std::string(object.name) + "\"";

@@ -18,6 +18,7 @@ struct ConvertJob {
 struct ConvertSettings {
     WriteSettings write;
     MemoryLimitOption memory;  // the import's budget, as for the other tools
+    float creaseDegrees = 60.0f;  // normals of objects without smoothing groups
 };
 
 enum class ConvertStatus {

@@ -45,6 +45,8 @@ const char* const HELP =
     "                      files beside the document\n"
     "  --up AXIS           z (default: 3DS files stand on z) or y: the file axis that\n"
     "                      becomes glTF's and OBJ's up\n"
+    "  --crease DEGREES    objects without smoothing groups: faces meeting at this angle\n"
+    "                      or less share normals (default 60; 0 flat, 180 smooth)\n"
     "  --memory-limit BYTES  the most one import may allocate for its model (0: no limit;\n"
     "                      default 64 x the file's size + 64 MiB, at most 256 MiB)\n"
     "  -h, --help          print this help\n"
@@ -137,6 +139,14 @@ int main(int argc, char** argv) {
             } else {
                 return usage("--up takes z or y");
             }
+        } else if (arg == "--crease") {
+            const char* v = value("--crease");
+            char* end = nullptr;
+            const double degrees = v != nullptr ? std::strtod(v, &end) : -1.0;
+            if (v == nullptr || end == v || *end != '\0' || !(degrees >= 0.0 && degrees <= 180.0)) {
+                return usage("--crease takes an angle in degrees from 0 to 180");
+            }
+            settings.creaseDegrees = static_cast<float>(degrees);
         } else if (arg == "--memory-limit") {
             const char* v = value("--memory-limit");
             if (v == nullptr || !parseByteCount(v, settings.memory.bytes)) {

@@ -14,7 +14,6 @@ namespace {
 constexpr int ARRAY_BUFFER = 34962;
 constexpr int ELEMENT_ARRAY_BUFFER = 34963;
 constexpr int FLOAT = 5126;
-constexpr int REPEAT = 10497;
 constexpr int LINEAR = 9729;
 constexpr int LINEAR_MIPMAP_LINEAR = 9987;
 
@@ -149,18 +148,10 @@ public:
         doc += "}" + nodes + "]";
         if (meshCount > 0) doc += ",\"meshes\":[" + meshes + "]";
         if (!materials_.empty()) doc += ",\"materials\":[" + materials_ + "]";
-        if (!scene_.textures.images.empty()) {
-            doc += ",\"images\":[" + images + "]";
-            doc += ",\"samplers\":[{\"magFilter\":" + std::to_string(LINEAR) +
-                   ",\"minFilter\":" + std::to_string(LINEAR_MIPMAP_LINEAR) + ",\"wrapS\":" + std::to_string(REPEAT) +
-                   ",\"wrapT\":" + std::to_string(REPEAT) + "}]";
-            doc += ",\"textures\":[";
-            for (size_t i = 0; i < scene_.textures.images.size(); ++i) {
-                if (i > 0) doc += ',';
-                doc += "{\"sampler\":0,\"source\":" + std::to_string(i) + "}";
-            }
-            doc += "]";
-        }
+        if (!scene_.textures.images.empty()) doc += ",\"images\":[" + images + "]";
+        if (!samplers_.empty()) doc += ",\"samplers\":[" + samplers_ + "]";
+        if (!textures_.empty()) doc += ",\"textures\":[" + textures_ + "]";
+        if (textureTransform_) doc += ",\"extensionsUsed\":[\"KHR_texture_transform\"]";
         if (!accessors_.empty()) doc += ",\"accessors\":[" + accessors_ + "]";
         if (!views_.empty()) doc += ",\"bufferViews\":[" + views_ + "]";
         if (layout.length > 0) {
@@ -207,20 +198,61 @@ private:
         return std::to_string(accessorCount_++);
     }
 
-    // The glTF material of model material `index`, with or without its texture: a
-    // primitive without texture coordinates cannot show one.
-    std::string material(int32_t index, bool texCoords) {
+    // The glTF texture of an image with a material's wrap modes: one sampler per pair of
+    // modes, one texture per image and sampler.
+    std::string texture(int32_t image, int wrapS, int wrapT) {
+        const auto samplerKey = std::make_pair(wrapS, wrapT);
+        auto sampler = samplerOf_.find(samplerKey);
+        if (sampler == samplerOf_.end()) {
+            if (!samplerOf_.empty()) samplers_ += ',';
+            samplers_ += "{\"magFilter\":" + std::to_string(LINEAR) + ",\"minFilter\":" +
+                         std::to_string(LINEAR_MIPMAP_LINEAR) + ",\"wrapS\":" + std::to_string(wrapS) +
+                         ",\"wrapT\":" + std::to_string(wrapT) + "}";
+            sampler = samplerOf_.emplace(samplerKey, static_cast<int>(samplerOf_.size())).first;
+        }
+        const auto key = std::make_pair(image, sampler->second);
+        auto known = textureOf_.find(key);
+        if (known == textureOf_.end()) {
+            if (!textureOf_.empty()) textures_ += ',';
+            textures_ += "{\"sampler\":" + std::to_string(sampler->second) + ",\"source\":" + std::to_string(image) + "}";
+            known = textureOf_.emplace(key, static_cast<int>(textureOf_.size())).first;
+        }
+        return std::to_string(known->second);
+    }
+
+    std::string textureInfo(const MaterialLook& look, bool baked) {
+        std::string info = "{\"index\":" + texture(look.image, look.wrapS, look.wrapT);
+        if (!baked && !look.placement.identity()) {
+            const GltfTextureTransform t = gltfTransformOf(look.placement);
+            info += ",\"extensions\":{\"KHR_texture_transform\":{\"offset\":" + floats(t.offset, 2) +
+                    ",\"rotation\":" + jsonNumber(t.rotation) + ",\"scale\":" + floats(t.scale, 2) + "}}";
+            textureTransform_ = true;
+        }
+        return info + "}";
+    }
+
+    // The glTF material of model material `index`, with or without its texture (a
+    // primitive without texture coordinates cannot show one), its placement baked into the
+    // coordinates or given by KHR_texture_transform.
+    std::string material(int32_t index, bool texCoords, bool baked) {
         const MaterialLook& look = scene_.looks[static_cast<size_t>(index)];
         const bool textured = texCoords && look.image >= 0;
-        const auto key = std::make_pair(index, textured);
+        const MaterialKey key{index, textured, textured && baked};
         const auto known = materialOf_.find(key);
         if (known != materialOf_.end()) return known->second;
         if (!materialOf_.empty()) materials_ += ',';
         materials_ += "{\"name\":" + jsonString(look.name) + ",\"pbrMetallicRoughness\":{\"baseColorFactor\":" +
                       floats(look.baseColor, 4);
-        if (textured) materials_ += ",\"baseColorTexture\":{\"index\":" + std::to_string(look.image) + "}";
+        if (textured) materials_ += ",\"baseColorTexture\":" + textureInfo(look, baked);
         materials_ += ",\"metallicFactor\":" + jsonNumber(look.metallic) +
-                      ",\"roughnessFactor\":" + jsonNumber(look.roughness) + "}}";
+                      ",\"roughnessFactor\":" + jsonNumber(look.roughness) + "}";
+        if (look.emissive[0] > 0.0f || look.emissive[1] > 0.0f || look.emissive[2] > 0.0f) {
+            materials_ += ",\"emissiveFactor\":" + floats(look.emissive, 3);
+            if (textured) materials_ += ",\"emissiveTexture\":" + textureInfo(look, baked);
+        }
+        if (look.blend) materials_ += ",\"alphaMode\":\"BLEND\"";
+        if (look.doubleSided) materials_ += ",\"doubleSided\":true";
+        materials_ += '}';
         const std::string number = std::to_string(materialOf_.size());
         materialOf_[key] = number;
         return number;
@@ -247,7 +279,10 @@ private:
                               ELEMENT_ARRAY_BUFFER),
                          indexComponentType(primitive.indexBytes), primitive.indexCount, "SCALAR", "");
             out += "{\"attributes\":" + attributes + ",\"indices\":" + indices + ",\"mode\":4";
-            if (primitive.materialIndex >= 0) out += ",\"material\":" + material(primitive.materialIndex, object.hasTexCoords);
+            if (primitive.materialIndex >= 0) {
+                out += ",\"material\":" +
+                       material(primitive.materialIndex, object.hasTexCoords, object.bakedMaterial == primitive.materialIndex);
+            }
             out += '}';
         }
         return out + "]}";
@@ -261,7 +296,20 @@ private:
     std::string materials_;
     int viewCount_ = 0;
     int accessorCount_ = 0;
-    std::map<std::pair<int32_t, bool>, std::string> materialOf_;
+    struct MaterialKey {
+        int32_t index;
+        bool textured;
+        bool baked;
+        bool operator<(const MaterialKey& o) const {
+            return index != o.index ? index < o.index : (textured != o.textured ? textured < o.textured : baked < o.baked);
+        }
+    };
+    std::map<MaterialKey, std::string> materialOf_;
+    std::map<std::pair<int, int>, int> samplerOf_;
+    std::map<std::pair<int32_t, int>, int> textureOf_;
+    std::string samplers_;
+    std::string textures_;
+    bool textureTransform_ = false;
     std::vector<uint8_t> pending_;
 };
 

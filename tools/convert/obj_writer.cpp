@@ -127,10 +127,21 @@ bool writeObj(const ConvertedScene& scene, const WriteSettings& settings, const 
             std::fprintf(file, "# 3ds-convert\nnewmtl default\nKd 0.8 0.8 0.8\n");
             for (size_t m = 0; m < scene.looks.size(); ++m) {
                 const MaterialLook& look = scene.looks[m];
-                std::fprintf(file, "\nnewmtl %s\nKd %s %s %s\nKa 0 0 0\nKs 0 0 0\nd 1\nillum 1\n", materialNames[m].c_str(),
+                std::fprintf(file, "\nnewmtl %s\nKd %s %s %s\nKa 0 0 0\nKs 0 0 0\nd %s\nillum 1\n", materialNames[m].c_str(),
                              jsonNumber(look.diffuse[0]).c_str(), jsonNumber(look.diffuse[1]).c_str(),
-                             jsonNumber(look.diffuse[2]).c_str());
-                if (look.image >= 0) std::fprintf(file, "map_Kd %s\n", imageFiles[static_cast<size_t>(look.image)].c_str());
+                             jsonNumber(look.diffuse[2]).c_str(), jsonNumber(look.baseColor[3]).c_str());
+                if (look.image >= 0) {
+                    // map_Kd's -s and -o scale and offset the coordinates; a turn has no option.
+                    const UvPlacement& p = look.placement;
+                    std::string options;
+                    if (p.uScale != 1.0f || p.vScale != 1.0f) {
+                        options += "-s " + jsonNumber(p.uScale) + " " + jsonNumber(p.vScale) + " 1 ";
+                    }
+                    if (p.uOffset != 0.0f || p.vOffset != 0.0f) {
+                        options += "-o " + jsonNumber(p.uOffset) + " " + jsonNumber(p.vOffset) + " 0 ";
+                    }
+                    std::fprintf(file, "map_Kd %s%s\n", options.c_str(), imageFiles[static_cast<size_t>(look.image)].c_str());
+                }
             }
             return std::ferror(file) == 0;
         },

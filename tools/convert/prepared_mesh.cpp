@@ -7,6 +7,7 @@
 #include <new>
 
 #include "import3ds/face_groups.h"
+#include "crease_normals.h"
 #include "smoothing_normals.h"
 
 namespace {
@@ -82,7 +83,8 @@ void releaseObjectArrays(MeshObject& object) {
     object.faceGroups = nullptr;
 }
 
-bool prepareObject(const Model& model, const MeshObject& object, PreparedObject& out, PreparationCounts& counts) {
+bool prepareObject(const Model& model, const MeshObject& object, const PrepareSettings& settings, PreparedObject& out,
+                   PreparationCounts& counts) {
     out = PreparedObject();
     out.name = object.name;
     if (object.faceCount <= 0 || object.vertexCount <= 0 || object.positions == nullptr || object.faces == nullptr) {
@@ -90,9 +92,11 @@ bool prepareObject(const Model& model, const MeshObject& object, PreparedObject&
     }
     const uint32_t* masks = object.faceGroups != nullptr ? object.faceGroups->masks : nullptr;
     SmoothedCorners smoothed;
-    if (masks != nullptr && !smoothingGroupNormals(object, masks, smoothed)) return false;
-    const bool split = masks != nullptr;
-    const uint32_t vertexCount = split ? smoothed.vertexCount : static_cast<uint32_t>(object.vertexCount);
+    if (masks != nullptr ? !smoothingGroupNormals(object, masks, smoothed)
+                         : !creaseAngleNormals(object, settings.creaseDegrees, smoothed)) {
+        return false;
+    }
+    const uint32_t vertexCount = smoothed.vertexCount;
     out.vertexCount = vertexCount;
     out.hasTexCoords = object.texCoords != nullptr && object.texCoordCount >= object.vertexCount;
 
@@ -137,16 +141,31 @@ bool prepareObject(const Model& model, const MeshObject& object, PreparedObject&
     }
     out.data.resize(alignUp(size));
 
+    // One textured material with a placement over the whole object: baked in.
+    const UvPlacement* bake = nullptr;
+    if (out.hasTexCoords && settings.looks != nullptr && !out.primitives.empty()) {
+        const int32_t m = out.primitives[0].materialIndex;
+        bool one = m >= 0 && static_cast<size_t>(m) < settings.looks->size();
+        for (const PreparedPrimitive& p : out.primitives) one = one && p.materialIndex == m;
+        if (one) {
+            const MaterialLook& look = (*settings.looks)[static_cast<size_t>(m)];
+            if (look.image >= 0 && !look.placement.identity()) {
+                bake = &look.placement;
+                out.bakedMaterial = m;
+            }
+        }
+    }
+
     auto* positions = reinterpret_cast<float*>(out.data.data() + out.positionOffset);
     auto* normals = reinterpret_cast<float*>(out.data.data() + out.normalOffset);
     auto* texCoords = reinterpret_cast<float*>(out.data.data() + out.texCoordOffset);
     for (uint32_t v = 0; v < vertexCount; ++v) {
-        const auto source = static_cast<size_t>(split ? smoothed.sourceOf(v) : static_cast<int32_t>(v));
+        const auto source = static_cast<size_t>(smoothed.sourceOf(v));
         const Vec3 p = fileAxes(object.positions[source]);
         positions[3 * v + 0] = finiteOrZero(p.x, counts.nonFiniteValues);
         positions[3 * v + 1] = finiteOrZero(p.y, counts.nonFiniteValues);
         positions[3 * v + 2] = finiteOrZero(p.z, counts.nonFiniteValues);
-        Vec3 n = fileAxes(split ? smoothed.normals[v] : object.normals[source]);
+        Vec3 n = fileAxes(smoothed.normals[v]);
         const double length = std::sqrt(double{n.x} * n.x + double{n.y} * n.y + double{n.z} * n.z);
         if (std::isfinite(length) && length > 1e-30) {
             n = {static_cast<float>(n.x / length), static_cast<float>(n.y / length), static_cast<float>(n.z / length)};
@@ -160,8 +179,11 @@ bool prepareObject(const Model& model, const MeshObject& object, PreparedObject&
         normals[3 * v + 2] = n.z;
         if (out.hasTexCoords) {
             const Vec2 t = object.texCoords[source];
-            texCoords[2 * v + 0] = finiteOrZero(t.u, counts.nonFiniteValues);
-            texCoords[2 * v + 1] = 1.0f - finiteOrZero(t.v, counts.nonFiniteValues);
+            float u = finiteOrZero(t.u, counts.nonFiniteValues);
+            float w = finiteOrZero(t.v, counts.nonFiniteValues);
+            if (bake != nullptr) bake->apply(u, w, u, w);
+            texCoords[2 * v + 0] = u;
+            texCoords[2 * v + 1] = 1.0f - w;
         }
     }
     for (int axis = 0; axis < 3; ++axis) {

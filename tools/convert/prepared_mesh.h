@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "import3ds/model.h"
+#include "material_look.h"
 
 struct PreparedPrimitive {
     int32_t materialIndex = -1;  // into Model::materials, -1 for none
@@ -35,6 +36,7 @@ struct PreparedObject {
     size_t positionOffset = 0;
     size_t normalOffset = 0;
     size_t texCoordOffset = 0;
+    int32_t bakedMaterial = -1;  // the material whose map placement the texture coordinates hold
     std::vector<PreparedPrimitive> primitives;
     std::vector<uint8_t> data;  // every array, each beginning on a multiple of 4
 
@@ -51,12 +53,23 @@ struct PreparationCounts {
     uint64_t zeroNormals = 0;      // corners whose faces give no direction (degenerate), given +z
 };
 
+struct PrepareSettings {
+    // Objects without smoothing groups get crease-angle normals at this angle (degrees).
+    float creaseDegrees = 60.0f;
+    // One per model material; null: no material has a map placement.
+    const std::vector<MaterialLook>* looks = nullptr;
+};
+
 // Prepares a model object that is safe to draw (isModelSafeToDraw). Faces are ordered as
 // the viewer draws them: the faces in no material group first in the object's material,
 // then each group's faces in its material (a face several groups list goes with the last);
 // empty runs give no primitive. With smoothing masks each corner takes the normal of its
-// smoothing groups; without them the import's vertex normals serve. False when memory ran out.
-bool prepareObject(const Model& model, const MeshObject& object, PreparedObject& out, PreparationCounts& counts);
+// smoothing groups; without them, of the faces meeting its face at the crease angle or less.
+// An object whose faces are all in one textured material with a map placement gets the
+// placement baked into its texture coordinates (bakedMaterial); others keep them as stored
+// and the writer puts the placement in the material. False when memory ran out.
+bool prepareObject(const Model& model, const MeshObject& object, const PrepareSettings& settings, PreparedObject& out,
+                   PreparationCounts& counts);
 
 // Releases the arrays of one object of `model` (as freeModelArrays does for all), so that
 // a conversion holds each object once: as imported or as prepared.
