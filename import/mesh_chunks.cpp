@@ -56,7 +56,9 @@ void ModelImporter::parseMeshChunks(Model& model, MeshObject& object, ChunkHeade
             case FACE_MATERIAL: readMaterialGroup(model, object, child); break;
             case TEXCOORD_LIST: readTexCoords(object, child); break;
             case SMOOTH_GROUP: readSmoothingMasks(object, child); break;
-            default: skipRest(child); break;
+            default:
+                if (!keepKeyframer_ || !readSceneObjectChunk(model, child)) skipRest(child);
+                break;
         }
     });
 }

@@ -5,6 +5,7 @@
 
 #include "import3ds/face_groups.h"
 #include "import3ds/material_details.h"
+#include "import3ds/keyframer.h"
 
 void freeModelArrays(Model& model) {
     for (int32_t i = 0; i < model.objectCount && static_cast<size_t>(i) < model.objects.size(); ++i) {
@@ -20,4 +21,5 @@ void freeModelArrays(Model& model) {
         freeFaceGroups(object);
     }
     freeMaterialDetails(model);
+    freeKeyframer(model);
 }

@@ -196,6 +196,10 @@ void ModelImporter::walkScene(Model& model, ChunkHeader& parent, const ChunkHead
             case EDITOR_BLOCK: readEditorBlock(model, child); break;
             case NAMED_OBJECT: readNamedObject(model, child); break;
             case MATERIAL_BLOCK: readMaterialBlock(model, child); break;
+            case KEYFRAMER_BLOCK:
+                if (keepKeyframer_) readKeyframerBlock(model, child);
+                else skipRest(child);
+                break;
             default: skipRest(child); break;
         }
     });

@@ -9,6 +9,8 @@
 #include "material_details_safety.h"
 #include "import3ds/material_details.h"
 #include "import3ds/face_groups.h"
+#include "import3ds/keyframer.h"
+#include "keyframer_safety.h"
 #include "import3ds/model_importer.h"
 
 namespace {
@@ -53,6 +55,7 @@ void makeModelSafeToDraw(Model& model, SafetyReport& report) {
             ++report.paddedTexCoordLists;
         }
     }
+    makeKeyframerSafe(model);
 }
 
 bool isModelSafeToDraw(const Model& model) {
@@ -72,5 +75,5 @@ bool isModelSafeToDraw(const Model& model) {
         if (object.texCoords && object.texCoordCount < object.vertexCount) return false;
         if (!faceGroupsSafe(object, model.materialCount)) return false;
     }
-    return materialDetailsSafe(model);
+    return materialDetailsSafe(model) && keyframerSafe(model);
 }

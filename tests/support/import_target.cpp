@@ -10,6 +10,8 @@
 #include "fuzz_checks.h"
 #include "import3ds/face_groups.h"
 #include "import3ds/material_details.h"
+#include "import3ds/keyframer.h"
+#include "scene_evaluation.h"
 #include "import3ds/model.h"
 #include "import3ds/model_importer.h"
 
@@ -172,6 +174,32 @@ const char* checkDrawMesh(const Model& model, uint32_t& sink) {
     return nullptr;
 }
 
+// The scene evaluation on whatever the keyframer holds: every instance names an object,
+// each node once at most, and every instance's drawn vertices are read, at the first, the
+// current and the last frame and one past it.
+const char* checkScene(const Model& model, uint32_t& sink) {
+    SceneEvaluation scene;
+    scene.prepare(model);
+    const float frames[] = {static_cast<float>(scene.firstFrame()), static_cast<float>(scene.currentFrame()),
+                            static_cast<float>(scene.lastFrame()) + 0.5f};
+    std::vector<Vec3> drawn;
+    for (float frame : frames) {
+        scene.evaluate(frame);
+        for (const SceneInstance& i : scene.instances()) {
+            if (i.object < 0 || i.object >= model.objectCount) return "instance of no object";
+            if (i.node >= scene.nodeCount()) return "instance of no node";
+            drawn.resize(static_cast<size_t>(model.objects[static_cast<size_t>(i.object)].vertexCount));
+            scene.drawnVertices(i, drawn.data());
+            sink = fold(sink, drawn.data(), drawn.size() * sizeof(Vec3));
+        }
+        for (int32_t c = 0; c < scene.cameraCount(); ++c) {
+            const CameraView view = scene.camera(c);
+            sink = fold(sink, &view, sizeof view);
+        }
+    }
+    return nullptr;
+}
+
 const char* importWithFaceGroups(const char* path, size_t size, const ImportCheck& plain) {
     Model model;
     ImportCheck out;
@@ -179,21 +207,24 @@ const char* importWithFaceGroups(const char* path, size_t size, const ImportChec
         ModelImporter importer;
         importer.setLog(nullptr);
         importer.setKeepFaceGroups(true);
+        importer.setKeepKeyframer(true);
         out.imported = importer.importFile(model, path);
         out.status = importer.status();
         out.endedEarly = importer.endedEarly();
     }
     const char* problem = nullptr;
     if (out.imported != plain.imported || out.status != plain.status || out.endedEarly != plain.endedEarly)
-        problem = "face groups changed the outcome";
+        problem = "face groups or the keyframer changed the outcome";
     if (!problem) problem = checkImportedModel(model, size, out.endedEarly, out.checksum);
-    if (!problem && out.checksum != plain.checksum) problem = "face groups changed the model";
+    if (!problem && out.checksum != plain.checksum) problem = "face groups or the keyframer changed the model";
     for (const MeshObject& o : model.objects)
         if (!problem) problem = checkFaceGroups(o, out.checksum);
     if (!problem) problem = checkDrawMesh(model, out.checksum);
+    if (!problem) problem = checkScene(model, out.checksum);
     freeModelArrays(model);
     for (const MeshObject& o : model.objects)
         if (o.faceGroups) problem = "freeModelArrays left face groups";
+    if (model.keyframer) problem = "freeModelArrays left the keyframer";
     return problem;
 }
 

@@ -6,6 +6,7 @@
 #include "import3ds/chunk_ids.h"
 #include "chunk_writer.h"
 #include "material_writer.h"
+#include "keyframer_writer.h"
 
 namespace {
 
@@ -424,9 +425,67 @@ std::vector<uint8_t> gradient(int width, int height) {
 
 }  // namespace
 
+// A keyframer with every node kind, a hierarchy, spline flags, relative rotations and a
+// camera, so the fuzzers start inside the node and track readers.
+void addKeyframerScene(std::vector<SeedFile>& out) {
+    KfScene s;
+    KfMesh box;
+    box.name = "box";
+    box.positions = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    box.faces = {0, 1, 2, 0, 2, 3};
+    box.hasMatrix = true;
+    s.meshes = {box};
+    s.cameras = {{"cam", {0, -10, 2}, {0, 0, 0}, 0, 35}};
+    KfLight spot;
+    spot.name = "spot";
+    spot.spot = true;
+    s.lights = {spot};
+    KfNode dummy;
+    dummy.id = 0;
+    dummy.name = "$$$DUMMY";
+    dummy.instance = "group";
+    dummy.position = constantTrack({1, 2, 3});
+    KfNode node;
+    node.id = 1;
+    node.parent = 0;
+    node.name = "box";
+    node.instance = "a";
+    node.hasPivot = true;
+    node.pivot = {0.5f, 0.5f, 0};
+    node.rotation.present = true;
+    for (uint32_t k = 0; k < 3; ++k) {
+        KfKey key;
+        key.frame = 10 * k;
+        key.flags = static_cast<uint16_t>(1u << k) | 0x10;
+        key.params = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f};
+        key.value = {0.5f, 0, 0, 1};
+        node.rotation.keys.push_back(key);
+    }
+    node.scale = constantTrack({1, 1, 1});
+    KfNode camera;
+    camera.chunk = 0xB003;
+    camera.id = 2;
+    camera.name = "cam";
+    camera.position = constantTrack({0, -10, 2});
+    camera.fov = constantTrack({45});
+    camera.roll = constantTrack({0});
+    KfNode target;
+    target.chunk = 0xB004;
+    target.id = 3;
+    target.name = "cam";
+    target.position = constantTrack({0, 0, 0});
+    KfNode light;
+    light.chunk = 0xB007;
+    light.id = 4;
+    light.name = "spot";
+    s.nodes = {node, dummy, camera, target, light};
+    out.push_back({"keyframer-scene.3ds", writeKeyframerScene(s), true});
+}
+
 std::vector<SeedFile> importSeeds() {
     std::vector<SeedFile> out;
     addScenes(out);
+    addKeyframerScene(out);
     addStructuralCases(out);
     addLimitCases(out);
     return out;

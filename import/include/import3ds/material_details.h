@@ -10,12 +10,11 @@
 
 #include <cstdint>
 
+#include "import3ds/color_chunks.h"
 #include "import3ds/model.h"
 
 // Material block chunks (nested in MATERIAL_BLOCK). Colours hold colour sub-chunks, the
 // percentages a percent sub-chunk; the flags have no payload.
-constexpr uint16_t COLOR_FLOAT = 0x0010;         // r, g, b as floats 0..1
-constexpr uint16_t COLOR_24 = 0x0011;            // r, g, b bytes
 constexpr uint16_t LINEAR_COLOR_24 = 0x0012;     // the same colour without gamma, bytes
 constexpr uint16_t LINEAR_COLOR_FLOAT = 0x0013;  // the same colour without gamma, floats
 constexpr uint16_t PERCENT_INT = 0x0030;         // s16, 0..100

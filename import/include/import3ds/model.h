@@ -35,6 +35,7 @@ struct Triangle {
 
 struct FaceGroups;          // import3ds/face_groups.h
 struct MaterialDetailList;  // import3ds/material_details.h
+struct Keyframer;           // import3ds/keyframer.h
 
 struct Material {
     char name[NAME_SIZE];        // NUL-terminated; empty when the block has no name
@@ -69,8 +70,12 @@ struct Model {
     // Every material's further chunks, only when the import was asked to keep them; owned
     // by the model and released by freeModelArrays.
     MaterialDetailList* materialDetails = nullptr;
+    // The node tree, tracks, mesh matrices, cameras and lights, only when the import was
+    // asked to keep them; owned by the model and released by freeModelArrays.
+    Keyframer* keyframer = nullptr;
 };
 
 // Releases the four arrays of every object (faces, normals, positions, texCoords, in this
-// order), then its faceGroups, then the model's materialDetails, and sets the pointers to null. Counts, lists and texture slots stay as they are.
+// order), then its faceGroups, and sets the pointers to null; then the model's
+// materialDetails and keyframer. Counts, lists and texture slots stay as they are.
 IMPORT3DS_API void freeModelArrays(Model& model);

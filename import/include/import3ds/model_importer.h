@@ -14,6 +14,8 @@
 
 #include "import3ds/model.h"
 
+struct Track;
+
 // 32-bit words in the skip area through which skipped payloads are read (200000 bytes).
 constexpr int SKIP_BUFFER_WORDS = 50000;
 
@@ -73,6 +75,10 @@ public:
     // Keep every material's further chunks in Model::materialDetails
     // (import3ds/material_details.h). Off by default; nothing else the import gives changes.
     void setKeepMaterialDetails(bool keep) { keepMaterialDetails_ = keep; }
+    // Keep the keyframer block, each object's mesh matrix and the editor's cameras and lights
+    // in Model::keyframer (import3ds/keyframer.h). Off by default; nothing else the import
+    // gives changes, its log included.
+    void setKeepKeyframer(bool keep) { keepKeyframer_ = keep; }
 
     // True once a read came up short, the 6-byte header of the first chunk included: a file
     // of fewer than 6 bytes is NotA3ds or EndedEarly, and endedEarly() in both cases.
@@ -158,6 +164,25 @@ private:
     void walkBounded(ChunkHeader& parent, Handler&& handle);
     bool keepMaterialDetails_ = false;
     MapDetails* detailMap_ = nullptr;  // the map whose chunks the material walker is in
+    // The scene kept on request (keyframer_chunks.cpp). readSceneObjectChunk handles a mesh
+    // matrix, camera or light met among an object's chunks and says whether it did.
+    bool readSceneObjectChunk(Model& model, ChunkHeader& chunk);
+    void readKeyframerBlock(Model& model, ChunkHeader& chunk);
+    void readKeyframerNode(Model& model, uint16_t kind, ChunkHeader& chunk);
+    void readTrack(Track& track, uint32_t valueFloats, ChunkHeader& chunk);
+    void readMeshMatrix(Model& model, ChunkHeader& chunk);
+    void readCamera(Model& model, ChunkHeader& chunk);
+    void readLight(Model& model, ChunkHeader& chunk);
+    uint32_t readFloats(ChunkHeader& chunk, float* dest, uint32_t count);
+    Keyframer* keyframerOf(Model& model);
+    // walkChildren for the scene's chunks, with every child held within its parent: what
+    // they read is exactly the bytes that skipping them would read, so keeping the scene
+    // never changes how the rest of the file is walked.
+    template <typename Handler>
+    void walkWithin(ChunkHeader& parent, Handler&& handle);
+    template <typename Record>
+    Record* appendSceneRecord(Record*& list, int32_t& count, int32_t& capacity);
+    bool keepKeyframer_ = false;
 
     // The memory account of one import (memory_account.cpp). admit counts `bytes` more for the
     // model, or halts the import and says false when they would pass the limit; refused
