@@ -10,6 +10,8 @@
 #include "chunk_writer.h"
 #include "import3ds/chunk_ids.h"
 #include "import3ds/face_groups.h"
+#include "import3ds/keyframer.h"
+#include "keyframer_writer.h"
 #include "material_writer.h"
 #include "sgi_writer.h"
 
@@ -221,6 +223,102 @@ const uint8_t RED[3] = {200, 30, 30};
 const uint8_t WHITE[3] = {240, 240, 240};
 const uint8_t BLUE[3] = {30, 40, 200};
 
+KfMesh kfBox(const std::string& name, float x, float y, float z) {
+    const Object o = box(name, 1.0f, 0.0f);
+    KfMesh mesh;
+    mesh.name = name;
+    for (size_t i = 0; i < o.positions.size(); i += 3) {
+        mesh.positions.insert(mesh.positions.end(), {o.positions[i] + x, o.positions[i + 1] + y, o.positions[i + 2] + z});
+    }
+    mesh.faces = o.faces;
+    mesh.hasMatrix = true;
+    mesh.matrix = {1, 0, 0, 0, 1, 0, 0, 0, 1, x, y, z};
+    return mesh;
+}
+
+KfTrack twoKeys(std::vector<float> a, std::vector<float> b) {
+    KfTrack track;
+    track.present = true;
+    KfKey first;
+    first.value = std::move(a);
+    KfKey second;
+    second.frame = 100;
+    second.value = std::move(b);
+    track.keys = {first, second};
+    return track;
+}
+
+// A base, an arm hanging from it by a pivot and turning a quarter about z over 100 frames,
+// a wheel placed twice (the second placement 5 units along y), a mirrored mesh, a camera
+// with its target, a point light and a spot light.
+std::vector<uint8_t> keyframerScene() {
+    KfScene scene;
+    scene.materials.push_back({"Grey", {150, 150, 150}, "", false});
+    scene.meshes = {kfBox("Base", 0, 0, 0), kfBox("Arm", 3, 0, 0), kfBox("Wheel", 0, 3, 0), kfBox("Mirror", -3, 0, 0)};
+    for (KfMesh& m : scene.meshes) m.material = "Grey";
+    // The mirrored mesh: its matrix flips x, and its stored vertices are the placed ones.
+    scene.meshes[3].matrix = {-1, 0, 0, 0, 1, 0, 0, 0, 1, -3, 0, 0};
+    KfCamera camera;
+    camera.name = "Camera01";
+    camera.position = {10, -10, 8};
+    camera.target = {0, 0, 0};
+    camera.lens = 35;
+    scene.cameras.push_back(camera);
+    KfLight lamp;
+    lamp.name = "Lamp";
+    lamp.position = {0, 0, 10};
+    lamp.rgb = {255, 230, 200};
+    KfLight spot;
+    spot.name = "Spot";
+    spot.position = {5, 5, 5};
+    spot.spot = true;
+    spot.hotspot = 30;
+    spot.falloff = 45;
+    scene.lights = {lamp, spot};
+    KfNode base;
+    base.id = 0;
+    base.name = "Base";
+    base.position = constantTrack({0, 0, 0});
+    base.rotation = constantTrack({0, 0, 0, 1});
+    base.scale = constantTrack({1, 1, 1});
+    KfNode arm;
+    arm.id = 1;
+    arm.name = "Arm";
+    arm.parent = 0;
+    arm.hasPivot = true;
+    arm.pivot = {0.5f, 0.5f, 0.5f};
+    arm.position = constantTrack({3.5f, 0.5f, 0.5f});
+    arm.rotation = twoKeys({0, 0, 0, 1}, {1.5707963f, 0, 0, 1});
+    arm.scale = constantTrack({1, 1, 1});
+    KfNode front;
+    front.id = 2;
+    front.name = "Wheel";
+    front.instance = "front";
+    front.position = constantTrack({0, 3, 0});
+    front.rotation = constantTrack({0, 0, 0, 1});
+    front.scale = constantTrack({1, 1, 1});
+    KfNode back = front;
+    back.id = 3;
+    back.instance = "back";
+    back.position = constantTrack({0, 8, 0});
+    KfNode mirror;
+    mirror.id = 4;
+    mirror.name = "Mirror";
+    mirror.position = constantTrack({-3, 0, 0});
+    mirror.rotation = constantTrack({0, 0, 0, 1});
+    mirror.scale = constantTrack({-1, 1, 1});
+    KfNode cameraNode;
+    cameraNode.chunk = KF_CAMERA_NODE;
+    cameraNode.id = 5;
+    cameraNode.name = "Camera01";
+    KfNode targetNode;
+    targetNode.chunk = KF_TARGET_NODE;
+    targetNode.id = 6;
+    targetNode.name = "Camera01";
+    scene.nodes = {base, arm, front, back, mirror, cameraNode, targetNode};
+    return writeKeyframerScene(scene);
+}
+
 }  // namespace
 
 const std::vector<ConvertFixture>& convertFixtures() {
@@ -229,6 +327,7 @@ const std::vector<ConvertFixture>& convertFixtures() {
         {"texture_in_folder", 1, 0}, {"texture_by_extension", 1, 0}, {"texture_missing", 0, 1},
         {"many_corners", 0, 0},   {"two_objects", 1, 0},       {"not_numbers", 0, 0},
         {"map_baked", 1, 0},      {"map_transformed", 1, 0},   {"two_sided_transparent", 1, 0},
+        {"keyframer", 0, 0},
     };
     return fixtures;
 }
@@ -343,6 +442,7 @@ bool writeConvertFixture(const std::string& dir, const std::string& name) {
         return writeFile(base + "-glass.bmp", encodeBmp24(4, 4, checker(BLUE, WHITE))) &&
                writeFile(base + ".3ds", fileOf({glass}, {o}));
     }
+    if (name == "keyframer") return writeFile(base + ".3ds", keyframerScene());
     return false;
 }
 

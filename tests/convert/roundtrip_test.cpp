@@ -22,38 +22,40 @@
 #include "import3ds/model_importer.h"
 #include "crease_normals.h"
 #include "smoothing_normals.h"
+#include "scene_evaluation.h"
 #include "texture_files.h"
+#include <algorithm>
 
 // Test names and failures show the fixture's name, not its bytes.
 void PrintTo(const ConvertFixture& fixture, std::ostream* out) { *out << fixture.name; }
 
 namespace {
 
-using Mat4 = std::array<double, 16>;  // column-major, as glTF writes matrices
+using Mat4d = std::array<double, 16>;  // column-major, as glTF writes matrices
 
-Mat4 identity() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
+Mat4d identity() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
 
-Mat4 multiply(const Mat4& a, const Mat4& b) {
-    Mat4 r{};
+Mat4d multiply(const Mat4d& a, const Mat4d& b) {
+    Mat4d r{};
     for (int c = 0; c < 4; ++c)
         for (int row = 0; row < 4; ++row)
             for (int k = 0; k < 4; ++k) r[c * 4 + row] += a[k * 4 + row] * b[c * 4 + k];
     return r;
 }
 
-Mat4 localMatrix(const tinygltf::Node& node) {
+Mat4d localMatrix(const tinygltf::Node& node) {
     if (node.matrix.size() == 16) {
-        Mat4 m;
+        Mat4d m;
         for (int i = 0; i < 16; ++i) m[static_cast<size_t>(i)] = node.matrix[static_cast<size_t>(i)];
         return m;
     }
-    Mat4 t = identity();
+    Mat4d t = identity();
     if (node.translation.size() == 3) {
         t[12] = node.translation[0];
         t[13] = node.translation[1];
         t[14] = node.translation[2];
     }
-    Mat4 r = identity();
+    Mat4d r = identity();
     if (node.rotation.size() == 4) {
         const double x = node.rotation[0], y = node.rotation[1], z = node.rotation[2], w = node.rotation[3];
         r = {1 - 2 * (y * y + z * z), 2 * (x * y + z * w), 2 * (x * z - y * w), 0,
@@ -61,7 +63,7 @@ Mat4 localMatrix(const tinygltf::Node& node) {
              2 * (x * z + y * w), 2 * (y * z - x * w), 1 - 2 * (x * x + y * y), 0,
              0, 0, 0, 1};
     }
-    Mat4 s = identity();
+    Mat4d s = identity();
     if (node.scale.size() == 3) {
         s[0] = node.scale[0];
         s[5] = node.scale[1];
@@ -70,7 +72,7 @@ Mat4 localMatrix(const tinygltf::Node& node) {
     return multiply(t, multiply(r, s));
 }
 
-std::array<double, 3> apply(const Mat4& m, const float* v, double w) {
+std::array<double, 3> apply(const Mat4d& m, const float* v, double w) {
     return {m[0] * v[0] + m[4] * v[1] + m[8] * v[2] + m[12] * w, m[1] * v[0] + m[5] * v[1] + m[9] * v[2] + m[13] * w,
             m[2] * v[0] + m[6] * v[1] + m[10] * v[2] + m[14] * w};
 }
@@ -186,6 +188,11 @@ protected:
 
 float length(const Vec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
+Vec3 transformDirection(const ::Mat4& m, const Vec3& v) {
+    return {m.m[0] * v.x + m.m[4] * v.y + m.m[8] * v.z, m.m[1] * v.x + m.m[5] * v.y + m.m[9] * v.z,
+            m.m[2] * v.x + m.m[6] * v.y + m.m[10] * v.z};
+}
+
 TEST_P(RoundTrip, GlbMatchesTheImportedModel) {
     const std::string input = (dir_ / (GetParam().name + ".3ds")).string();
     const std::string output = (dir_ / (GetParam().name + ".glb")).string();
@@ -213,18 +220,43 @@ TEST_P(RoundTrip, GlbMatchesTheImportedModel) {
     importer.setLog(nullptr);
     importer.setKeepFaceGroups(true);
     importer.setKeepMaterialDetails(true);
+    importer.setKeepKeyframer(true);
     ASSERT_TRUE(importer.importFile(model, input.c_str()));
 
+    // Every mesh node's world matrix, from the scene's roots down.
     const tinygltf::Scene& scene = gltf.scenes.at(static_cast<size_t>(gltf.defaultScene));
     ASSERT_EQ(scene.nodes.size(), 1u);
-    const tinygltf::Node& root = gltf.nodes.at(static_cast<size_t>(scene.nodes[0]));
-    ASSERT_EQ(root.children.size(), model.objects.size());
-    const Mat4 rootMatrix = localMatrix(root);
-    for (size_t o = 0; o < model.objects.size(); ++o) {
+    std::vector<Mat4d> worldOf(gltf.nodes.size(), identity());
+    std::vector<int> meshNodes;
+    std::vector<std::pair<int, Mat4d>> stack = {{scene.nodes[0], identity()}};
+    while (!stack.empty()) {
+        const auto [n, parent] = stack.back();
+        stack.pop_back();
+        const tinygltf::Node& node = gltf.nodes.at(static_cast<size_t>(n));
+        worldOf[static_cast<size_t>(n)] = multiply(parent, localMatrix(node));
+        if (node.mesh >= 0) meshNodes.push_back(n);
+        for (const int child : node.children) stack.push_back({child, worldOf[static_cast<size_t>(n)]});
+    }
+    std::sort(meshNodes.begin(), meshNodes.end());
+    // The drawn scene: one instance per object as stored, or the keyframer's instances at the
+    // file's current frame. Mesh nodes come in the instances' order, objects without faces
+    // having none.
+    SceneEvaluation evaluation;
+    evaluation.prepare(model);
+    std::vector<SceneInstance> instances;
+    for (const SceneInstance& instance : evaluation.instances()) {
+        if (model.objects[static_cast<size_t>(instance.object)].faceCount > 0) instances.push_back(instance);
+    }
+    ASSERT_EQ(meshNodes.size(), instances.size());
+    for (size_t in = 0; in < instances.size(); ++in) {
+        const SceneInstance& instance = instances[in];
+        const size_t o = static_cast<size_t>(instance.object);
         const MeshObject& object = model.objects[o];
-        const tinygltf::Node& node = gltf.nodes.at(static_cast<size_t>(root.children[o]));
+        std::vector<Vec3> drawn(static_cast<size_t>(object.vertexCount));
+        evaluation.drawnVertices(instance, drawn.data());
+        const tinygltf::Node& node = gltf.nodes.at(static_cast<size_t>(meshNodes[in]));
         EXPECT_EQ(node.name, object.name);
-        const Mat4 world = multiply(rootMatrix, localMatrix(node));
+        const Mat4d& world = worldOf[static_cast<size_t>(meshNodes[in])];
         const std::vector<ReferenceFace> reference = referenceFaces(model, object);
         ASSERT_GE(node.mesh, 0);
         const tinygltf::Mesh& mesh = gltf.meshes.at(static_cast<size_t>(node.mesh));
@@ -256,7 +288,7 @@ TEST_P(RoundTrip, GlbMatchesTheImportedModel) {
                     const float local[3] = {static_cast<float>(positions.get(i, 0)), static_cast<float>(positions.get(i, 1)),
                                             static_cast<float>(positions.get(i, 2))};
                     const auto p = apply(world, local, 1.0);
-                    const Vec3 stored = object.positions[object.faces[rf.face].vertex[k]];
+                    const Vec3 stored = drawn[static_cast<size_t>(object.faces[rf.face].vertex[k])];
                     const float expected[3] = {stored.x, stored.y, stored.z};
                     for (int c = 0; c < 3; ++c) {
                         // Values that are not numbers are written as 0.
@@ -268,7 +300,7 @@ TEST_P(RoundTrip, GlbMatchesTheImportedModel) {
                     const float localNormal[3] = {static_cast<float>(normals.get(i, 0)), static_cast<float>(normals.get(i, 1)),
                                                   static_cast<float>(normals.get(i, 2))};
                     const auto n = apply(world, localNormal, 0.0);
-                    const Vec3 want = rf.normal[k];
+                    const Vec3 want = transformDirection(instance.matrix, rf.normal[k]);
                     if (length(want) > 1e-6f) {
                         const float l = length(want);
                         EXPECT_NEAR(n[0], want.x / l, 1e-5);
@@ -396,6 +428,68 @@ TEST(MaterialLooks, MirroredMapBakedOrTransformed) {
         EXPECT_EQ(!gltf.extensionsUsed.empty(), transformed) << fixture;
         std::filesystem::remove_all(dir);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The keyframer's scene: a node tree with a pivot, one mesh placed twice, a camera looking
+// at its target, a point and a spot light, and the arm's quarter turn as an animation.
+TEST(KeyframerScene, NodesCamerasLightsAndAnimation) {
+    std::filesystem::path dir;
+    const tinygltf::Model gltf = convertAndLoad("keyframer", dir);
+    std::map<std::string, const tinygltf::Node*> byName;
+    std::map<std::string, int> indexOf;
+    for (size_t n = 0; n < gltf.nodes.size(); ++n) {
+        if (!byName.count(gltf.nodes[n].name)) {
+            byName[gltf.nodes[n].name] = &gltf.nodes[n];
+            indexOf[gltf.nodes[n].name] = static_cast<int>(n);
+        }
+    }
+    ASSERT_TRUE(byName.count("Arm") && byName.count("Base") && byName.count("Wheel.front") && byName.count("Wheel.back"));
+    // The arm hangs from the base.
+    const auto& baseChildren = byName["Base"]->children;
+    EXPECT_NE(std::find(baseChildren.begin(), baseChildren.end(), indexOf["Arm"]), baseChildren.end());
+    // Both wheel placements draw one mesh.
+    const int front = gltf.nodes.at(static_cast<size_t>(byName["Wheel.front"]->children.at(0))).mesh;
+    const int back = gltf.nodes.at(static_cast<size_t>(byName["Wheel.back"]->children.at(0))).mesh;
+    EXPECT_GE(front, 0);
+    EXPECT_EQ(front, back);
+    EXPECT_EQ(gltf.meshes.size(), 4u);
+
+    ASSERT_EQ(gltf.cameras.size(), 1u);
+    EXPECT_EQ(gltf.cameras[0].type, "perspective");
+    ASSERT_TRUE(byName.count("Camera01"));
+    // The camera looks along its -z at the target (the origin): in file axes below the root.
+    const Mat4d camera = localMatrix(*byName["Camera01"]);
+    const double eye[3] = {camera[12], camera[13], camera[14]};
+    const double look[3] = {-camera[8], -camera[9], -camera[10]};
+    const double toTarget = std::sqrt(eye[0] * eye[0] + eye[1] * eye[1] + eye[2] * eye[2]);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(look[c], -eye[c] / toTarget, 1e-5);
+
+    ASSERT_EQ(gltf.lights.size(), 2u);
+    EXPECT_EQ(gltf.lights[0].type, "point");
+    EXPECT_EQ(gltf.lights[1].type, "spot");
+    EXPECT_LT(gltf.lights[1].spot.innerConeAngle, gltf.lights[1].spot.outerConeAngle);
+
+    // One animation moving the arm only, sampled at every frame of 0..100 at 30 per second.
+    ASSERT_EQ(gltf.animations.size(), 1u);
+    const tinygltf::Animation& animation = gltf.animations[0];
+    for (const tinygltf::AnimationChannel& channel : animation.channels) EXPECT_EQ(channel.target_node, indexOf["Arm"]);
+    const tinygltf::AnimationSampler* rotation = nullptr;
+    for (const tinygltf::AnimationChannel& channel : animation.channels) {
+        if (channel.target_path == "rotation") rotation = &animation.samplers.at(static_cast<size_t>(channel.sampler));
+    }
+    ASSERT_NE(rotation, nullptr);
+    const AccessorView times(gltf, rotation->input);
+    const AccessorView turns(gltf, rotation->output);
+    ASSERT_EQ(times.accessor.count, 101u);
+    EXPECT_NEAR(times.get(100, 0), 100.0 / 30.0, 1e-5);
+    // The last key: a quarter turn about z.
+    EXPECT_NEAR(std::fabs(turns.get(100, 2)), std::sqrt(0.5), 1e-4);
+    EXPECT_NEAR(std::fabs(turns.get(100, 3)), std::sqrt(0.5), 1e-4);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 #include "convert_file.h"
 
 #include <cctype>
+#include <cstring>
 
 #include "gltf_writer.h"
 #include "import3ds/face_groups.h"
+#include "import3ds/keyframer.h"
 #include "import3ds/model_importer.h"
 #include "json_text.h"
 #include "obj_writer.h"
@@ -37,6 +39,17 @@ std::string stringList(const std::vector<std::string>& items) {
         out += jsonString(items[i]);
     }
     return out + "]";
+}
+
+// Cameras and lights are named objects of the editor without a mesh.
+bool isCameraOrLight(const Model& model, const char* name) {
+    const Keyframer* kf = model.keyframer;
+    if (kf == nullptr) return false;
+    for (int32_t c = 0; c < kf->cameraCount; ++c)
+        if (std::strcmp(kf->cameras[c].name, name) == 0) return true;
+    for (int32_t l = 0; l < kf->lightCount; ++l)
+        if (std::strcmp(kf->lights[l].name, name) == 0) return true;
+    return false;
 }
 
 }  // namespace
@@ -79,6 +92,7 @@ void convertFile(const ConvertJob& job, const ConvertSettings& settings, Convert
     importer.setLog(nullptr);
     importer.setKeepFaceGroups(true);
     importer.setKeepMaterialDetails(true);
+    importer.setKeepKeyframer(settings.write.format != OutputFormat::Obj);
     importer.setMemoryLimit(memoryLimitFor(job.input.c_str(), settings.memory));
     importer.importFile(model, job.input.c_str());
     switch (importer.status()) {
@@ -140,6 +154,12 @@ void convertFile(const ConvertJob& job, const ConvertSettings& settings, Convert
         }
     }
 
+    if (settings.write.format != OutputFormat::Obj) {
+        buildSceneGraph(model, settings.graph, scene.graph);
+        for (const std::string& note : scene.graph.approximated) result.approximated.push_back(note);
+        for (const std::string& note : scene.graph.dropped) result.dropped.push_back(note);
+    }
+
     PreparationCounts counts;
     int32_t emptyObjects = 0;
     scene.objects.resize(model.objects.size());
@@ -151,7 +171,8 @@ void convertFile(const ConvertJob& job, const ConvertSettings& settings, Convert
             result.error = "out of memory while preparing object \"" + std::string(object.name) + "\"";
             return;
         }
-        if (scene.objects[o].primitives.empty()) ++emptyObjects;
+        const bool cameraOrLight = object.faceCount == 0 && isCameraOrLight(model, object.name);
+        if (scene.objects[o].primitives.empty() && !cameraOrLight) ++emptyObjects;
         // Each object is held once: as imported until prepared, then only as prepared.
         releaseObjectArrays(object);
     }

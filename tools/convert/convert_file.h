@@ -19,6 +19,7 @@ struct ConvertSettings {
     WriteSettings write;
     MemoryLimitOption memory;  // the import's budget, as for the other tools
     float creaseDegrees = 60.0f;  // normals of objects without smoothing groups
+    GraphSettings graph;          // frames per second, the static frame
 };
 
 enum class ConvertStatus {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,7 +31,8 @@ const char* const HELP =
     "       3ds-convert [OPTIONS] --to FORMAT --out-dir DIR --files-from LIST\n"
     "Convert 3DS files into glTF 2.0 (binary .glb or .gltf) or Wavefront OBJ, with their\n"
     "material groups, smoothing-group normals, texture coordinates, materials and textures\n"
-    "(found beside the model or in its texture folders, written as PNG; JPEG kept).\n"
+    "(found beside the model or in its texture folders, written as PNG; JPEG kept). glTF\n"
+    "files also get the keyframer's node tree, cameras, lights and animation.\n"
     "\n"
     "Options:\n"
     "  --to FORMAT         glb, gltf or obj (default: OUTPUT's extension)\n"
@@ -45,6 +47,8 @@ const char* const HELP =
     "                      files beside the document\n"
     "  --up AXIS           z (default: 3DS files stand on z) or y: the file axis that\n"
     "                      becomes glTF's and OBJ's up\n"
+    "  --fps N             frames per second of the keyframer's animation (default 30)\n"
+    "  --at FRAME          the static pose at FRAME instead of the file's current frame\n"
     "  --crease DEGREES    objects without smoothing groups: faces meeting at this angle\n"
     "                      or less share normals (default 60; 0 flat, 180 smooth)\n"
     "  --memory-limit BYTES  the most one import may allocate for its model (0: no limit;\n"
@@ -139,6 +143,23 @@ int main(int argc, char** argv) {
             } else {
                 return usage("--up takes z or y");
             }
+        } else if (arg == "--fps") {
+            const char* v = value("--fps");
+            char* end = nullptr;
+            const double fps = v != nullptr ? std::strtod(v, &end) : 0.0;
+            if (v == nullptr || end == v || *end != '\0' || !(fps > 0.0 && fps <= 10000.0)) {
+                return usage("--fps takes a number of frames per second above 0");
+            }
+            settings.graph.fps = static_cast<float>(fps);
+        } else if (arg == "--at") {
+            const char* v = value("--at");
+            char* end = nullptr;
+            const double frame = v != nullptr ? std::strtod(v, &end) : 0.0;
+            if (v == nullptr || end == v || *end != '\0' || !std::isfinite(frame) || std::fabs(frame) > 1e9) {
+                return usage("--at takes a frame number");
+            }
+            settings.graph.atFrame = true;
+            settings.graph.frame = static_cast<float>(frame);
         } else if (arg == "--crease") {
             const char* v = value("--crease");
             char* end = nullptr;

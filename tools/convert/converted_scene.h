@@ -8,6 +8,7 @@
 
 #include "material_look.h"
 #include "prepared_mesh.h"
+#include "scene_graph.h"
 #include "texture_export.h"
 
 enum class OutputFormat { Glb, Gltf, Obj };
@@ -20,6 +21,7 @@ struct ConvertedScene {
     std::vector<PreparedObject> objects;  // in file order
     std::vector<MaterialLook> looks;      // one per model material
     MaterialTextures textures;
+    SceneGraph graph;  // the nodes under the root; every object once, as stored, when empty
 };
 
 struct WriteSettings {

@@ -21,9 +21,17 @@ size_t alignUp(size_t n) { return (n + 3) & ~static_cast<size_t>(3); }
 
 int indexComponentType(uint32_t bytes) { return bytes == 1 ? 5121 : (bytes == 2 ? 5123 : 5125); }
 
+size_t animationBytes(const SceneGraph& graph) {
+    if (graph.times.empty()) return 0;
+    size_t floats = graph.times.size();
+    for (const GraphChannel& c : graph.channels) floats += c.translations.size() + c.rotations.size() + c.scales.size();
+    return 4 * floats;
+}
+
 // Where each object's data block and each image lie in the binary buffer.
 struct BinLayout {
     std::vector<size_t> objectOffset;
+    size_t animationOffset = 0;  // times, then each channel's translations, rotations, scales
     std::vector<size_t> imageOffset;  // GLB only: images live in the buffer
     size_t length = 0;
 };
@@ -35,6 +43,8 @@ BinLayout layoutOf(const ConvertedScene& scene, bool imagesInBuffer) {
         layout.objectOffset.push_back(at);
         if (!object.primitives.empty()) at = alignUp(at + object.data.size());
     }
+    layout.animationOffset = at;
+    at += animationBytes(scene.graph);
     if (imagesInBuffer) {
         for (const ExportedImage& image : scene.textures.images) {
             layout.imageOffset.push_back(at);
@@ -78,6 +88,17 @@ bool emitBin(const ConvertedScene& scene, const BinLayout& layout, bool imagesIn
         if (!pad(layout.objectOffset[o]) || !sink(object.data.data(), object.data.size())) return false;
         at += object.data.size();
     }
+    if (!scene.graph.times.empty()) {
+        if (!pad(layout.animationOffset)) return false;
+        auto floatsOut = [&](const std::vector<float>& v) {
+            at += 4 * v.size();
+            return v.empty() || sink(reinterpret_cast<const uint8_t*>(v.data()), 4 * v.size());
+        };
+        if (!floatsOut(scene.graph.times)) return false;
+        for (const GraphChannel& c : scene.graph.channels) {
+            if (!floatsOut(c.translations) || !floatsOut(c.rotations) || !floatsOut(c.scales)) return false;
+        }
+    }
     if (imagesInBuffer) {
         for (size_t i = 0; i < scene.textures.images.size(); ++i) {
             const ExportedImage& image = scene.textures.images[i];
@@ -106,21 +127,95 @@ public:
         const bool glb = settings_.format == OutputFormat::Glb;
         const BinLayout layout = layoutOf(scene_, glb);
         binLength = layout.length;
-        std::string nodes;
         std::string meshes;
         int meshCount = 0;
-        std::string children;
+        std::vector<int> meshOf(scene_.objects.size(), -1);
         for (size_t o = 0; o < scene_.objects.size(); ++o) {
             const PreparedObject& object = scene_.objects[o];
-            nodes += ",{\"name\":" + jsonString(object.name);
-            if (!object.primitives.empty()) {
-                if (meshCount > 0) meshes += ',';
-                meshes += mesh(object, layout.objectOffset[o]);
-                nodes += ",\"mesh\":" + std::to_string(meshCount++);
+            if (object.primitives.empty()) continue;
+            if (meshCount > 0) meshes += ',';
+            meshes += mesh(object, layout.objectOffset[o]);
+            meshOf[o] = meshCount++;
+        }
+        const SceneGraph& graph = scene_.graph;
+        std::vector<std::string> childrenOf(graph.nodes.size() + 1);
+        for (size_t n = 0; n < graph.nodes.size(); ++n) {
+            std::string& list = childrenOf[static_cast<size_t>(graph.nodes[n].parent + 1)];
+            if (!list.empty()) list += ',';
+            list += std::to_string(n + 1);
+        }
+        const std::string& children = childrenOf[0];
+        std::string nodes;
+        for (size_t n = 0; n < graph.nodes.size(); ++n) {
+            const GraphNode& node = graph.nodes[n];
+            nodes += ",{\"name\":" + jsonString(node.name);
+            if (node.matrixForm) {
+                nodes += ",\"matrix\":" + floats(node.matrix, 16);
+            } else {
+                nodes += ",\"translation\":" + floats(node.translation, 3) + ",\"rotation\":" + floats(node.rotation, 4) +
+                         ",\"scale\":" + floats(node.scale, 3);
             }
+            if (node.object >= 0 && meshOf[static_cast<size_t>(node.object)] >= 0) {
+                nodes += ",\"mesh\":" + std::to_string(meshOf[static_cast<size_t>(node.object)]);
+            }
+            if (node.camera >= 0) nodes += ",\"camera\":" + std::to_string(node.camera);
+            if (node.light >= 0) {
+                nodes += ",\"extensions\":{\"KHR_lights_punctual\":{\"light\":" + std::to_string(node.light) + "}}";
+            }
+            if (!childrenOf[n + 1].empty()) nodes += ",\"children\":[" + childrenOf[n + 1] + "]";
             nodes += '}';
-            if (o > 0) children += ',';
-            children += std::to_string(o + 1);
+        }
+        std::string cameras;
+        for (size_t c = 0; c < graph.cameras.size(); ++c) {
+            const GraphCamera& camera = graph.cameras[c];
+            if (c > 0) cameras += ',';
+            cameras += "{\"name\":" + jsonString(camera.name) + ",\"type\":\"perspective\",\"perspective\":{\"yfov\":" +
+                       jsonNumber(camera.yfov) + ",\"aspectRatio\":" + jsonNumber(camera.aspectRatio) +
+                       ",\"znear\":" + jsonNumber(camera.znear) + "}}";
+        }
+        std::string lights;
+        for (size_t l = 0; l < graph.lights.size(); ++l) {
+            const GraphLight& light = graph.lights[l];
+            if (l > 0) lights += ',';
+            lights += "{\"name\":" + jsonString(light.name) + ",\"type\":\"" + (light.spot ? "spot" : "point") +
+                      "\",\"color\":" + floats(light.color, 3) + ",\"intensity\":1";
+            if (light.spot) {
+                lights += ",\"spot\":{\"innerConeAngle\":" + jsonNumber(light.innerCone) +
+                          ",\"outerConeAngle\":" + jsonNumber(light.outerCone) + "}";
+            }
+            lights += '}';
+        }
+        std::string animation;
+        if (!graph.times.empty()) {
+            size_t at = layout.animationOffset;
+            const size_t samples = graph.times.size();
+            const float* first = &graph.times.front();
+            const float* last = &graph.times.back();
+            const std::string input = accessor(view(at, 4 * samples, 0), FLOAT, samples, "SCALAR",
+                                               ",\"min\":" + floats(first, 1) + ",\"max\":" + floats(last, 1));
+            at += 4 * samples;
+            std::string samplers;
+            std::string channels;
+            int samplerCount = 0;
+            for (const GraphChannel& c : graph.channels) {
+                const struct {
+                    const char* path;
+                    const char* type;
+                    size_t size;
+                } parts[3] = {{"translation", "VEC3", 3}, {"rotation", "VEC4", 4}, {"scale", "VEC3", 3}};
+                for (const auto& part : parts) {
+                    const std::string output = accessor(view(at, 4 * part.size * samples, 0), FLOAT, samples, part.type, "");
+                    at += 4 * part.size * samples;
+                    if (samplerCount > 0) {
+                        samplers += ',';
+                        channels += ',';
+                    }
+                    samplers += "{\"input\":" + input + ",\"output\":" + output + ",\"interpolation\":\"LINEAR\"}";
+                    channels += "{\"sampler\":" + std::to_string(samplerCount++) + ",\"target\":{\"node\":" +
+                                std::to_string(c.node + 1) + ",\"path\":\"" + part.path + "\"}}";
+                }
+            }
+            animation = "{\"name\":\"keyframer\",\"samplers\":[" + samplers + "],\"channels\":[" + channels + "]}";
         }
         std::string images;
         for (size_t i = 0; i < scene_.textures.images.size(); ++i) {
@@ -147,11 +242,19 @@ public:
         if (!children.empty()) doc += ",\"children\":[" + children + "]";
         doc += "}" + nodes + "]";
         if (meshCount > 0) doc += ",\"meshes\":[" + meshes + "]";
+        if (!cameras.empty()) doc += ",\"cameras\":[" + cameras + "]";
+        if (!animation.empty()) doc += ",\"animations\":[" + animation + "]";
         if (!materials_.empty()) doc += ",\"materials\":[" + materials_ + "]";
         if (!scene_.textures.images.empty()) doc += ",\"images\":[" + images + "]";
         if (!samplers_.empty()) doc += ",\"samplers\":[" + samplers_ + "]";
         if (!textures_.empty()) doc += ",\"textures\":[" + textures_ + "]";
-        if (textureTransform_) doc += ",\"extensionsUsed\":[\"KHR_texture_transform\"]";
+        std::string extensions;
+        if (textureTransform_) extensions += "\"KHR_texture_transform\"";
+        if (!lights.empty()) {
+            extensions += std::string(extensions.empty() ? "" : ",") + "\"KHR_lights_punctual\"";
+            doc += ",\"extensions\":{\"KHR_lights_punctual\":{\"lights\":[" + lights + "]}}";
+        }
+        if (!extensions.empty()) doc += ",\"extensionsUsed\":[" + extensions + "]";
         if (!accessors_.empty()) doc += ",\"accessors\":[" + accessors_ + "]";
         if (!views_.empty()) doc += ",\"bufferViews\":[" + views_ + "]";
         if (layout.length > 0) {
