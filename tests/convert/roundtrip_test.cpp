@@ -171,6 +171,7 @@ bool decodeForTest(tinygltf::Image* image, const int, std::string* error, std::s
     }
     image->width = decoded.width;
     image->height = decoded.height;
+    image->image = decoded.rgb;  // rows from the bottom, as the texture layer gives them
     return true;
 }
 
@@ -214,6 +215,17 @@ TEST_P(RoundTrip, GlbMatchesTheImportedModel) {
     std::string warning;
     ASSERT_TRUE(loader.LoadBinaryFromFile(&gltf, &error, &warning, output)) << error;
     EXPECT_EQ(static_cast<int>(gltf.images.size()), GetParam().texturesFound);
+    // Each image holds its source's pixels, the right way up.
+    for (const TextureFinding& t : result.textures) {
+        if (t.image < 0) continue;
+        TextureImage source;
+        std::string why;
+        ASSERT_TRUE(loadTextureFile((dir_ / t.found).string(), source, why)) << why;
+        const tinygltf::Image& written = gltf.images.at(static_cast<size_t>(t.image));
+        EXPECT_EQ(written.width, source.width);
+        EXPECT_EQ(written.height, source.height);
+        EXPECT_TRUE(written.image == source.rgb) << t.name;
+    }
 
     Model model;
     ModelImporter importer;

@@ -50,15 +50,16 @@ bool encodePngBottomUp(int width, int height, const std::vector<uint8_t>& rgb, s
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGB;
     const auto stride = static_cast<png_int_32>(3 * width);
-    // A negative stride starts at the last row: the bottom-up rows come out top row first.
-    const void* last = rgb.data() + size_t{3} * static_cast<size_t>(width) * static_cast<size_t>(height - 1);
+    // A negative stride tells libpng that the buffer's rows run bottom-up, as ours do; it
+    // still takes the buffer's start.
+    const void* rows = rgb.data();
     png_alloc_size_t size = 0;
-    if (!png_image_write_get_memory_size(image, size, 0, last, -stride, nullptr)) {
+    if (!png_image_write_get_memory_size(image, size, 0, rows, -stride, nullptr)) {
         png_image_free(&image);
         return false;
     }
     png.resize(size);
-    const bool ok = png_image_write_to_memory(&image, png.data(), &size, 0, last, -stride, nullptr) != 0;
+    const bool ok = png_image_write_to_memory(&image, png.data(), &size, 0, rows, -stride, nullptr) != 0;
     png.resize(ok ? size : 0);
     png_image_free(&image);
     return ok;
