@@ -10,6 +10,7 @@
 #include "import3ds/model_importer.h"
 #include "json_text.h"
 #include "obj_writer.h"
+#include "parallel_for.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ void convertFile(const ConvertJob& job, const ConvertSettings& settings, Convert
 
     ConvertedScene scene;
     scene.name = stemOf(job.input);
-    exportTextures(model, job.input, scene.textures);
+    exportTextures(model, job.input, scene.textures, settings.threads);
     for (const TextureFinding& finding : scene.textures.findings) {
         result.textures.push_back(finding);
         if (!finding.problem.empty()) {
@@ -160,21 +161,30 @@ void convertFile(const ConvertJob& job, const ConvertSettings& settings, Convert
         for (const std::string& note : scene.graph.dropped) result.dropped.push_back(note);
     }
 
+    // Objects are prepared side by side; each is held once, as imported until prepared,
+    // then only as prepared.
+    std::vector<PreparationCounts> objectCounts(model.objects.size());
+    std::vector<uint8_t> failed(model.objects.size(), 0);
+    scene.objects.resize(model.objects.size());
+    parallelFor(model.objects.size(), settings.threads, [&](size_t o) {
+        MeshObject& object = model.objects[o];
+        if (!prepareObject(model, object, prepare, scene.objects[o], objectCounts[o])) failed[o] = 1;
+        releaseObjectArrays(object);
+    });
     PreparationCounts counts;
     int32_t emptyObjects = 0;
-    scene.objects.resize(model.objects.size());
     for (size_t o = 0; o < model.objects.size(); ++o) {
-        MeshObject& object = model.objects[o];
-        if (!prepareObject(model, object, prepare, scene.objects[o], counts)) {
+        if (failed[o]) {
             freeModelArrays(model);
             result.status = ConvertStatus::Failed;
-            result.error = "out of memory while preparing object \"" + std::string(object.name) + "\"";
+            result.error = "out of memory while preparing object \"" + std::string(model.objects[o].name) + "\"";
             return;
         }
+        counts.nonFiniteValues += objectCounts[o].nonFiniteValues;
+        counts.zeroNormals += objectCounts[o].zeroNormals;
+        const MeshObject& object = model.objects[o];
         const bool cameraOrLight = object.faceCount == 0 && isCameraOrLight(model, object.name);
         if (scene.objects[o].primitives.empty() && !cameraOrLight) ++emptyObjects;
-        // Each object is held once: as imported until prepared, then only as prepared.
-        releaseObjectArrays(object);
     }
     freeModelArrays(model);
     if (counts.nonFiniteValues > 0) {

@@ -20,6 +20,7 @@ struct ConvertSettings {
     MemoryLimitOption memory;  // the import's budget, as for the other tools
     float creaseDegrees = 60.0f;  // normals of objects without smoothing groups
     GraphSettings graph;          // frames per second, the static frame
+    unsigned threads = 1;         // threads for one file's objects and textures
 };
 
 enum class ConvertStatus {

@@ -217,9 +217,13 @@ int main(int argc, char** argv) {
         }
     }
     if (jobs == 0) {
-        const unsigned cores = std::thread::hardware_concurrency();
-        jobs = batch && cores > 0 ? static_cast<long>(cores) : 1;
+        const unsigned processors = std::thread::hardware_concurrency();
+        jobs = batch && processors > 0 ? static_cast<long>(processors) : 1;
     }
+    // One file: its objects and textures side by side on every processor. A batch: files side
+    // by side, each on one thread.
+    const unsigned cores = std::thread::hardware_concurrency();
+    settings.threads = jobList.size() == 1 ? (cores > 0 ? cores : 1) : 1;
     const bool progress = batch && isatty(STDERR_FILENO) != 0;
     const int failed = runJobs(jobList, settings, static_cast<int>(jobs), report, progress);
     if (report != nullptr && report != stdout && std::fclose(report) != 0) {

@@ -3,10 +3,12 @@
 
 #include <png.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
 
+#include "parallel_for.h"
 #include "texture_files.h"
 
 namespace {
@@ -65,11 +67,13 @@ bool encodePngBottomUp(int width, int height, const std::vector<uint8_t>& rgb, s
     return ok;
 }
 
-void exportTextures(const Model& model, const std::string& modelPath, MaterialTextures& out) {
+void exportTextures(const Model& model, const std::string& modelPath, MaterialTextures& out, unsigned threads) {
     out = MaterialTextures();
     out.imageOf.assign(model.materials.size(), -1);
-    std::map<std::string, int32_t> imageOfPath;  // a file shared by several materials
-    std::map<std::string, std::string> problemOfPath;
+    // Look every bitmap up first; each file found is then read and encoded once, files side by side.
+    std::map<std::string, size_t> fileOf;
+    std::vector<std::string> files;
+    std::vector<size_t> fileOfFinding;
     for (size_t m = 0; m < model.materials.size(); ++m) {
         const Material& material = model.materials[m];
         if (material.bitmapFile[0] == '\0') continue;
@@ -77,33 +81,28 @@ void exportTextures(const Model& model, const std::string& modelPath, MaterialTe
         finding.material = static_cast<int32_t>(m);
         finding.name = material.bitmapFile;
         const TextureLookup lookup = findTexture(modelPath, finding.name);
+        size_t file = SIZE_MAX;
         if (lookup.path.empty()) {
             finding.tried = lookup.tried;
             finding.problem = "not found";
-            out.findings.push_back(finding);
-            continue;
+        } else {
+            finding.found = lookup.relative;
+            const auto known = fileOf.emplace(lookup.path, files.size());
+            if (known.second) files.push_back(lookup.path);
+            file = known.first->second;
         }
-        finding.found = lookup.relative;
-        const auto known = imageOfPath.find(lookup.path);
-        if (known != imageOfPath.end()) {
-            finding.image = known->second;
-            finding.converted = out.images[static_cast<size_t>(known->second)].converted;
-            out.imageOf[m] = known->second;
-            out.findings.push_back(finding);
-            continue;
-        }
-        const auto failed = problemOfPath.find(lookup.path);
-        if (failed != problemOfPath.end()) {
-            finding.problem = failed->second;
-            out.findings.push_back(finding);
-            continue;
-        }
-        ExportedImage image;
-        image.stem = stemOf(lookup.path);
+        out.findings.push_back(finding);
+        fileOfFinding.push_back(file);
+    }
+    std::vector<ExportedImage> encoded(files.size());
+    std::vector<std::string> problems(files.size());
+    parallelFor(files.size(), threads, [&](size_t f) {
+        ExportedImage& image = encoded[f];
+        image.stem = stemOf(files[f]);
         std::vector<uint8_t> bytes;
         std::string error;
         TextureImage pixels;
-        if (!readWholeFile(lookup.path, bytes)) {
+        if (!readWholeFile(files[f], bytes)) {
             error = "cannot be read";
         } else if (!decodeTexture(bytes, pixels, error, EXPORT_TEXTURE_MAX_PIXELS)) {
             // error says why
@@ -115,21 +114,28 @@ void exportTextures(const Model& model, const std::string& modelPath, MaterialTe
         } else if (encodePngBottomUp(pixels.width, pixels.height, pixels.rgb, image.bytes)) {
             image.mimeType = "image/png";
             image.extension = "png";
-            finding.converted = true;
             image.converted = true;
         } else {
             error = "cannot be encoded as PNG";
         }
-        if (image.bytes.empty()) {
-            finding.problem = "cannot be decoded: " + error;
-            problemOfPath[lookup.path] = finding.problem;
-            out.findings.push_back(finding);
+        if (image.bytes.empty()) problems[f] = "cannot be decoded: " + error;
+    });
+    // Images in the order their first material names them.
+    std::vector<int32_t> imageOfFile(files.size(), -1);
+    for (size_t i = 0; i < out.findings.size(); ++i) {
+        TextureFinding& finding = out.findings[i];
+        const size_t f = fileOfFinding[i];
+        if (f == SIZE_MAX) continue;
+        if (!problems[f].empty()) {
+            finding.problem = problems[f];
             continue;
         }
-        finding.image = static_cast<int32_t>(out.images.size());
-        imageOfPath[lookup.path] = finding.image;
-        out.imageOf[m] = finding.image;
-        out.images.push_back(std::move(image));
-        out.findings.push_back(finding);
+        if (imageOfFile[f] < 0) {
+            imageOfFile[f] = static_cast<int32_t>(out.images.size());
+            out.images.push_back(std::move(encoded[f]));
+        }
+        finding.image = imageOfFile[f];
+        finding.converted = out.images[static_cast<size_t>(finding.image)].converted;
+        out.imageOf[static_cast<size_t>(finding.material)] = finding.image;
     }
 }

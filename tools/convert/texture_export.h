@@ -40,8 +40,8 @@ struct MaterialTextures {
 constexpr uint64_t EXPORT_TEXTURE_MAX_PIXELS = uint64_t{1} << 26;
 
 // Finds and encodes every material's bitmap of the model read from `modelPath`. Files
-// shared by several materials are encoded once.
-void exportTextures(const Model& model, const std::string& modelPath, MaterialTextures& out);
+// shared by several materials are encoded once; up to `threads` files are encoded at once.
+void exportTextures(const Model& model, const std::string& modelPath, MaterialTextures& out, unsigned threads = 1);
 
 // Encodes RGB pixels (rows from the image's bottom, as TextureImage holds them) as PNG.
 bool encodePngBottomUp(int width, int height, const std::vector<uint8_t>& rgb, std::vector<uint8_t>& png);
