@@ -17,6 +17,8 @@
 
 #include "convert_file.h"
 #include "convert_fixtures.h"
+#include "gltf_writer.h"
+#include "scene_checks.h"
 #include "import3ds/face_groups.h"
 #include "import3ds/material_details.h"
 #include "import3ds/model_importer.h"
@@ -502,6 +504,39 @@ TEST(KeyframerScene, NodesCamerasLightsAndAnimation) {
     EXPECT_NEAR(std::fabs(turns.get(100, 2)), std::sqrt(0.5), 1e-4);
     EXPECT_NEAR(std::fabs(turns.get(100, 3)), std::sqrt(0.5), 1e-4);
     std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// The writers' rules hold on every fixture, and a scene that breaks one is caught.
+TEST(SceneChecks, FixturesKeepTheRulesAndBrokenScenesAreCaught) {
+    const auto dir = std::filesystem::temp_directory_path() / "convert-scene-checks";
+    std::filesystem::create_directories(dir);
+    ConvertedScene smoothing;
+    for (const ConvertFixture& fixture : convertFixtures()) {
+        ASSERT_TRUE(writeConvertFixture(dir.string(), fixture.name));
+        ConvertedScene scene;
+        ConvertResult result;
+        ASSERT_TRUE(buildConvertedScene((dir / (fixture.name + ".3ds")).string(), ConvertSettings(), scene, result));
+        EXPECT_EQ(convertedSceneProblem(scene), nullptr) << fixture.name << ": " << convertedSceneProblem(scene);
+        size_t binLength = 0;
+        EXPECT_EQ(gltfDocumentProblem(gltfDocument(scene, WriteSettings(), "x", binLength)), nullptr) << fixture.name;
+        if (fixture.name == "smoothing") smoothing = scene;
+    }
+    std::filesystem::remove_all(dir);
+    ASSERT_FALSE(smoothing.objects.empty());
+    const auto broken = [&](auto&& change) {
+        ConvertedScene copy = smoothing;
+        change(copy.objects[0]);
+        return convertedSceneProblem(copy) != nullptr;
+    };
+    EXPECT_TRUE(broken([](PreparedObject& o) { o.data[o.primitives[0].indexOffset] = 200; }));  // an index past the vertices
+    EXPECT_TRUE(broken([](PreparedObject& o) { o.minPosition[1] -= 1.0f; }));
+    EXPECT_TRUE(broken([](PreparedObject& o) { o.data[o.normalOffset + 3] = 0x7F; }));  // a normal not of unit length
+    EXPECT_TRUE(broken([](PreparedObject& o) { o.primitives[0].indexCount = 1000; }));
+    EXPECT_NE(gltfDocumentProblem("{\"min\":[nan,0,0]}"), nullptr);
 }
 
 }  // namespace

@@ -87,6 +87,20 @@ const char* extensionOf(OutputFormat format) {
 }
 
 void convertFile(const ConvertJob& job, const ConvertSettings& settings, ConvertResult& result) {
+    ConvertedScene scene;
+    if (!buildConvertedScene(job.input, settings, scene, result)) return;
+    std::string error;
+    const bool written = settings.write.format == OutputFormat::Obj
+                             ? writeObj(scene, settings.write, job.output, result.written, error)
+                             : writeGltf(scene, settings.write, job.output, result.written, error);
+    if (!written) {
+        result.status = ConvertStatus::Failed;
+        result.error = "cannot write " + job.output + ": " + error;
+    }
+}
+
+bool buildConvertedScene(const std::string& input, const ConvertSettings& settings, ConvertedScene& scene,
+                         ConvertResult& result) {
     result = ConvertResult();
     Model model;
     ModelImporter importer;
@@ -94,18 +108,18 @@ void convertFile(const ConvertJob& job, const ConvertSettings& settings, Convert
     importer.setKeepFaceGroups(true);
     importer.setKeepMaterialDetails(true);
     importer.setKeepKeyframer(settings.write.format != OutputFormat::Obj);
-    importer.setMemoryLimit(memoryLimitFor(job.input.c_str(), settings.memory));
-    importer.importFile(model, job.input.c_str());
+    importer.setMemoryLimit(memoryLimitFor(input.c_str(), settings.memory));
+    importer.importFile(model, input.c_str());
     switch (importer.status()) {
     case ImportStatus::Complete:
         result.status = ConvertStatus::Converted;
         break;
     case ImportStatus::CannotOpen:
         result.error = "cannot open the file";
-        return;
+        return false;
     case ImportStatus::NotA3ds:
         result.error = "not a 3DS file (it does not begin with a PRIMARY chunk)";
-        return;
+        return false;
     case ImportStatus::EndedEarly:
         result.status = ConvertStatus::Incomplete;
         result.error = "the file ended inside a chunk: the output holds what was read before";
@@ -124,9 +138,12 @@ void convertFile(const ConvertJob& job, const ConvertSettings& settings, Convert
                                       " short texture coordinate lists padded with (0, 0)");
     }
 
-    ConvertedScene scene;
-    scene.name = stemOf(job.input);
-    exportTextures(model, job.input, scene.textures, settings.threads);
+    scene.name = stemOf(input);
+    if (settings.textures) {
+        exportTextures(model, input, scene.textures, settings.threads);
+    } else {
+        scene.textures.imageOf.assign(model.materials.size(), -1);
+    }
     for (const TextureFinding& finding : scene.textures.findings) {
         result.textures.push_back(finding);
         if (!finding.problem.empty()) {
@@ -178,7 +195,7 @@ void convertFile(const ConvertJob& job, const ConvertSettings& settings, Convert
             freeModelArrays(model);
             result.status = ConvertStatus::Failed;
             result.error = "out of memory while preparing object \"" + std::string(model.objects[o].name) + "\"";
-            return;
+            return false;
         }
         counts.nonFiniteValues += objectCounts[o].nonFiniteValues;
         counts.zeroNormals += objectCounts[o].zeroNormals;
@@ -199,14 +216,7 @@ void convertFile(const ConvertJob& job, const ConvertSettings& settings, Convert
         result.dropped.push_back(std::to_string(emptyObjects) + " objects without faces (written as empty nodes)");
     }
 
-    std::string error;
-    const bool written = settings.write.format == OutputFormat::Obj
-                             ? writeObj(scene, settings.write, job.output, result.written, error)
-                             : writeGltf(scene, settings.write, job.output, result.written, error);
-    if (!written) {
-        result.status = ConvertStatus::Failed;
-        result.error = "cannot write " + job.output + ": " + error;
-    }
+    return true;
 }
 
 std::string reportLine(const ConvertJob& job, const ConvertResult& result) {

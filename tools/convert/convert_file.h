@@ -21,6 +21,7 @@ struct ConvertSettings {
     float creaseDegrees = 60.0f;  // normals of objects without smoothing groups
     GraphSettings graph;          // frames per second, the static frame
     unsigned threads = 1;         // threads for one file's objects and textures
+    bool textures = true;         // look textures up (off only for bytes with no folder, the fuzz target)
 };
 
 enum class ConvertStatus {
@@ -40,6 +41,11 @@ struct ConvertResult {
 
 // Converts one file. The output and the files beside it are written whole, or not at all.
 void convertFile(const ConvertJob& job, const ConvertSettings& settings, ConvertResult& result);
+
+// The first half of convertFile: imports `input` and makes the scene the writers take.
+// False (result.status Failed, with the reason) when nothing can be written.
+bool buildConvertedScene(const std::string& input, const ConvertSettings& settings, ConvertedScene& scene,
+                         ConvertResult& result);
 
 // The report's line for one input: a JSON object, no newline.
 std::string reportLine(const ConvertJob& job, const ConvertResult& result);
