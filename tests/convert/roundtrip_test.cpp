@@ -540,3 +540,23 @@ TEST(SceneChecks, FixturesKeepTheRulesAndBrokenScenesAreCaught) {
 }
 
 }  // namespace
+
+namespace {
+
+// Inputs that once broke a rule of fuzz_convert keep to the rules.
+TEST(SceneChecks, FuzzRegressionsKeepTheRules) {
+    int replayed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(V3DS_CONVERT_REGRESSIONS)) {
+        if (entry.path().extension() != ".3ds") continue;
+        ConvertSettings settings;
+        settings.textures = false;
+        ConvertedScene scene;
+        ConvertResult result;
+        if (!buildConvertedScene(entry.path().string(), settings, scene, result)) continue;
+        EXPECT_EQ(convertedSceneProblem(scene), nullptr) << entry.path() << ": " << convertedSceneProblem(scene);
+        ++replayed;
+    }
+    EXPECT_GT(replayed, 0);
+}
+
+}  // namespace

@@ -89,7 +89,7 @@ bool decompose(const Mat4& a, float t[3], float q[4], float s[3]) {
     float c[3][3];
     for (int k = 0; k < 3; ++k) {
         s[k] = length3(a.m[4 * k], a.m[4 * k + 1], a.m[4 * k + 2]);
-        if (!(s[k] > 1e-20f)) return false;
+        if (!(s[k] > 1e-20f) || !std::isfinite(s[k])) return false;
         for (int r = 0; r < 3; ++r) c[k][r] = a.m[4 * k + r] / s[k];
     }
     if (determinant3(a) < 0) {
@@ -104,7 +104,46 @@ bool decompose(const Mat4& a, float t[3], float q[4], float s[3]) {
         }
     }
     quaternionOf(c[0], c[1], c[2], q);
+    return std::isfinite(q[0]) && std::isfinite(q[1]) && std::isfinite(q[2]) && std::isfinite(q[3]);
+}
+
+bool finiteValues(const float* v, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (!std::isfinite(v[i])) return false;
     return true;
+}
+
+// Values past float's range (a hostile file's huge tracks) leave a node at the identity and
+// its animation at its first good sample; the count goes to the report.
+int32_t keepFinite(SceneGraph& graph) {
+    int32_t replaced = 0;
+    for (GraphNode& node : graph.nodes) {
+        if (finiteValues(node.translation, 3) && finiteValues(node.rotation, 4) && finiteValues(node.scale, 3) &&
+            finiteValues(node.matrix, 16)) {
+            continue;
+        }
+        const GraphNode reset;
+        std::memcpy(node.translation, reset.translation, sizeof node.translation);
+        std::memcpy(node.rotation, reset.rotation, sizeof node.rotation);
+        std::memcpy(node.scale, reset.scale, sizeof node.scale);
+        std::memcpy(node.matrix, reset.matrix, sizeof node.matrix);
+        ++replaced;
+    }
+    for (GraphChannel& channel : graph.channels) {
+        const GraphNode& node = graph.nodes[static_cast<size_t>(channel.node)];
+        const size_t samples = graph.times.size();
+        for (size_t k = 0; k < samples; ++k) {
+            float* t = &channel.translations[3 * k];
+            float* q = &channel.rotations[4 * k];
+            float* s = &channel.scales[3 * k];
+            if (finiteValues(t, 3) && finiteValues(q, 4) && finiteValues(s, 3)) continue;
+            std::memcpy(t, node.translation, 3 * sizeof(float));
+            std::memcpy(q, node.rotation, 4 * sizeof(float));
+            std::memcpy(s, node.scale, 3 * sizeof(float));
+            ++replaced;
+        }
+    }
+    return replaced;
 }
 
 void setLocal(GraphNode& node, const Mat4& local) {
@@ -128,6 +167,10 @@ void lookAt(GraphNode& node, Vec3 eye, Vec3 target, float roll) {
         f[0] = 0, f[1] = 1, f[2] = 0;
         n = 1;
     }
+    if (!std::isfinite(n)) {
+        f[0] = 0, f[1] = 1, f[2] = 0;
+        n = 1;
+    }
     for (float& v : f) v /= n;
     const float zc[3] = {-f[0], -f[1], -f[2]};
     float up[3] = {0, 0, 1};
@@ -148,6 +191,10 @@ void lookAt(GraphNode& node, Vec3 eye, Vec3 target, float roll) {
         std::memcpy(yc, y2, sizeof yc);
     }
     quaternionOf(xc, yc, zc, node.rotation);
+    if (!finiteValues(node.rotation, 4)) {
+        node.rotation[0] = node.rotation[1] = node.rotation[2] = 0;
+        node.rotation[3] = 1;
+    }
     node.translation[0] = eye.x;
     node.translation[1] = eye.y;
     node.translation[2] = eye.z;
@@ -156,6 +203,12 @@ void lookAt(GraphNode& node, Vec3 eye, Vec3 target, float roll) {
 std::string nodeName(const KeyframerNode& node) {
     if (node.instance[0] != '\0') return std::string(node.name) + "." + node.instance;
     return node.name;
+}
+
+void finish(SceneGraph& graph) {
+    if (const int32_t replaced = keepFinite(graph)) {
+        graph.approximated.push_back(std::to_string(replaced) + " node transforms or samples past float's range, set to the identity");
+    }
 }
 
 void flatGraph(const Model& model, SceneGraph& graph) {
@@ -293,7 +346,10 @@ void buildSceneGraph(const Model& model, const GraphSettings& settings, SceneGra
             scene.evaluate(frame);
         }
     }
-    if (kf == nullptr) return;
+    if (kf == nullptr) {
+        finish(graph);
+        return;
+    }
     // Cameras at the static frame, lights as the editor places them.
     for (int32_t c = 0; c < scene.cameraCount(); ++c) {
         const CameraView view = scene.camera(c);
@@ -328,8 +384,9 @@ void buildSceneGraph(const Model& model, const GraphSettings& settings, SceneGra
             const float half = 3.14159265f / 360.0f;
             float outer = source.falloff * half;
             float inner = source.hotspot * half;
-            if (!(outer > 0.0f) || outer > 1.5707963f) outer = 1.5707963f;
-            if (!(inner >= 0.0f) || inner >= outer) inner = outer * 0.9f;
+            // glTF wants 0 <= inner < outer <= pi / 2.
+            if (!(outer > 0.001f) || outer > 1.5707963f) outer = !(outer > 0.001f) && outer > 0.0f ? 0.001f : 1.5707963f;
+            if (!(inner >= 0.0f) || inner >= outer) inner = 0.0f;
             light.innerCone = inner;
             light.outerCone = outer;
             lookAt(node, source.position, source.target, 0.0f);
@@ -341,4 +398,5 @@ void buildSceneGraph(const Model& model, const GraphSettings& settings, SceneGra
         graph.lights.push_back(light);
         graph.nodes.push_back(node);
     }
+    finish(graph);
 }
