@@ -119,7 +119,8 @@ void writeObject(ChunkWriter& w, const Object& o) {
     w.end();
 }
 
-std::vector<uint8_t> fileOf(const std::vector<FixtureMaterial>& materials, const std::vector<Object>& objects) {
+std::vector<uint8_t> fileOf(const std::vector<FixtureMaterial>& materials, const std::vector<Object>& objects,
+                            float masterScale = 0.0f) {
     ChunkWriter w;
     w.begin(PRIMARY);
     w.begin(FILE_VERSION);
@@ -129,6 +130,11 @@ std::vector<uint8_t> fileOf(const std::vector<FixtureMaterial>& materials, const
     w.begin(0x3D3E);
     w.u32(3);
     w.end();
+    if (masterScale != 0.0f) {
+        w.begin(0x0100);  // master scale
+        w.f32(masterScale);
+        w.end();
+    }
     for (const FixtureMaterial& m : materials) writeMaterial(w, m);
     for (const Object& o : objects) writeObject(w, o);
     w.end();
@@ -443,6 +449,12 @@ bool writeConvertFixture(const std::string& dir, const std::string& name) {
                writeFile(base + ".3ds", fileOf({glass}, {o}));
     }
     if (name == "keyframer") return writeFile(base + ".3ds", keyframerScene());
+    if (name == "inches") {
+        // Outside the table: a master scale of one inch, which puts a scale on glTF's root.
+        Object o = box("Box", 1.0f, 0.0f);
+        o.masks.assign(12, 1);
+        return writeFile(base + ".3ds", fileOf({}, {o}, 0.0254f));
+    }
     return false;
 }
 

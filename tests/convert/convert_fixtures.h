@@ -17,7 +17,7 @@ struct ConvertFixture {
 // The table of fixtures.
 const std::vector<ConvertFixture>& convertFixtures();
 
-// Writes fixture `name` as DIR/NAME.3ds with its textures beside it (or in DIR/textures/).
+// Writes fixture `name` (of the table, or "inches": a box with a master scale of 0.0254) as DIR/NAME.3ds with its textures beside it (or in DIR/textures/).
 // False when a file cannot be written.
 bool writeConvertFixture(const std::string& dir, const std::string& name);
 

@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "convert_file.h"
@@ -557,6 +558,33 @@ TEST(SceneChecks, FuzzRegressionsKeepTheRules) {
         ++replayed;
     }
     EXPECT_GT(replayed, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The master scale gives the metres of one file unit: glTF's root scales by it, OBJ's vertices too.
+TEST(Units, MasterScaleOnTheRoot) {
+    std::filesystem::path dir;
+    const tinygltf::Model gltf = convertAndLoad("inches", dir);
+    const tinygltf::Node& root = gltf.nodes.at(static_cast<size_t>(gltf.scenes.at(0).nodes.at(0)));
+    ASSERT_EQ(root.scale.size(), 3u);
+    for (const double s : root.scale) EXPECT_NEAR(s, 0.0254, 1e-7);
+    ConvertResult result;
+    ConvertSettings objSettings;
+    objSettings.write.format = OutputFormat::Obj;
+    convertFile({(dir / "inches.3ds").string(), (dir / "inches.obj").string()}, objSettings, result);
+    ASSERT_EQ(result.status, ConvertStatus::Converted);
+    std::ifstream obj(dir / "inches.obj");
+    std::string line;
+    double largest = 0;
+    while (std::getline(obj, line)) {
+        double x, y, z;
+        if (std::sscanf(line.c_str(), "v %lf %lf %lf", &x, &y, &z) == 3) largest = std::max({largest, x, y, z});
+    }
+    EXPECT_NEAR(largest, 0.0254, 1e-7);  // the unit box's far corner
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "import3ds/keyframer.h"
 #include "import3ds/model_importer.h"
 #include "json_text.h"
+#include "master_scale.h"
 #include "obj_writer.h"
 #include "parallel_for.h"
 
@@ -139,6 +140,7 @@ bool buildConvertedScene(const std::string& input, const ConvertSettings& settin
     }
 
     scene.name = stemOf(input);
+    scene.unitScale = readMasterScale(input);
     if (settings.textures) {
         exportTextures(model, input, scene.textures, settings.threads);
     } else {

@@ -22,6 +22,9 @@ struct ConvertedScene {
     std::vector<MaterialLook> looks;      // one per model material
     MaterialTextures textures;
     SceneGraph graph;  // the nodes under the root; every object once, as stored, when empty
+    // Metres per file unit: the file's master scale, on the root node (glTF) or the
+    // vertices (OBJ).
+    float unitScale = 1.0f;
 };
 
 struct WriteSettings {

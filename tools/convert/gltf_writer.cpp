@@ -239,6 +239,10 @@ public:
         doc += ",\"scene\":0,\"scenes\":[{\"name\":" + jsonString(scene_.name) + ",\"nodes\":[0]}]";
         doc += ",\"nodes\":[{\"name\":" + jsonString(scene_.name);
         if (settings_.up == UpAxis::Z) doc += ",\"rotation\":[-0.70710678,0,0,0.70710678]";
+        if (scene_.unitScale != 1.0f) {
+            const float s[3] = {scene_.unitScale, scene_.unitScale, scene_.unitScale};
+            doc += ",\"scale\":" + floats(s, 3);
+        }
         if (!children.empty()) doc += ",\"children\":[" + children + "]";
         doc += "}" + nodes + "]";
         if (meshCount > 0) doc += ",\"meshes\":[" + meshes + "]";

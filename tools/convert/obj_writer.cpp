@@ -48,6 +48,7 @@ bool writeObjText(FILE* file, const ConvertedScene& scene, const WriteSettings& 
         for (uint32_t v = 0; v < object.vertexCount; ++v) {
             float p[3];
             upright(positions + 3 * v, settings.up, p);
+            for (float& c : p) c *= scene.unitScale;
             std::fprintf(file, "v %s %s %s\n", jsonNumber(p[0]).c_str(), jsonNumber(p[1]).c_str(), jsonNumber(p[2]).c_str());
         }
         for (uint32_t v = 0; v < object.vertexCount; ++v) {
