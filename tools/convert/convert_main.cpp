@@ -97,11 +97,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> positional;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        auto value = [&](const char* option) -> const char* {
-            if (i + 1 >= argc) return nullptr;
-            (void)option;
-            return argv[++i];
-        };
+        // The word after an option: its value, or null at the end of the line.
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         if (arg == "-h" || arg == "--help") {
             std::fputs(HELP, stdout);
             return EXIT_OK;
@@ -109,19 +106,19 @@ int main(int argc, char** argv) {
             std::printf("3ds-convert %s\n", V3DS_VERSION);
             return EXIT_OK;
         } else if (arg == "--to") {
-            const char* v = value("--to");
+            const char* v = value();
             if (v == nullptr || !parseFormat(v, settings.write.format)) return usage("--to takes glb, gltf or obj");
             formatGiven = true;
         } else if (arg == "--out-dir") {
-            const char* v = value("--out-dir");
+            const char* v = value();
             if (v == nullptr || v[0] == '\0') return usage("--out-dir takes a folder");
             outDir = v;
         } else if (arg == "--files-from") {
-            const char* v = value("--files-from");
+            const char* v = value();
             if (v == nullptr || v[0] == '\0') return usage("--files-from takes a file ('-' for standard input)");
             filesFrom = v;
         } else if (arg == "-j" || arg == "--jobs") {
-            const char* v = value("-j");
+            const char* v = value();
             char* end = nullptr;
             errno = 0;
             jobs = v != nullptr ? std::strtol(v, &end, 10) : 0;
@@ -129,13 +126,13 @@ int main(int argc, char** argv) {
                 return usage("-j takes a number of files from 1 to 1024");
             }
         } else if (arg == "--report") {
-            const char* v = value("--report");
+            const char* v = value();
             if (v == nullptr || v[0] == '\0') return usage("--report takes a file ('-' for standard output)");
             reportPath = v;
         } else if (arg == "--embed") {
             settings.write.embed = true;
         } else if (arg == "--up") {
-            const char* v = value("--up");
+            const char* v = value();
             if (v != nullptr && std::strcmp(v, "z") == 0) {
                 settings.write.up = UpAxis::Z;
             } else if (v != nullptr && std::strcmp(v, "y") == 0) {
@@ -144,7 +141,7 @@ int main(int argc, char** argv) {
                 return usage("--up takes z or y");
             }
         } else if (arg == "--fps") {
-            const char* v = value("--fps");
+            const char* v = value();
             char* end = nullptr;
             const double fps = v != nullptr ? std::strtod(v, &end) : 0.0;
             if (v == nullptr || end == v || *end != '\0' || !(fps > 0.0 && fps <= 10000.0)) {
@@ -152,7 +149,7 @@ int main(int argc, char** argv) {
             }
             settings.graph.fps = static_cast<float>(fps);
         } else if (arg == "--at") {
-            const char* v = value("--at");
+            const char* v = value();
             char* end = nullptr;
             const double frame = v != nullptr ? std::strtod(v, &end) : 0.0;
             if (v == nullptr || end == v || *end != '\0' || !std::isfinite(frame) || std::fabs(frame) > 1e9) {
@@ -161,7 +158,7 @@ int main(int argc, char** argv) {
             settings.graph.atFrame = true;
             settings.graph.frame = static_cast<float>(frame);
         } else if (arg == "--crease") {
-            const char* v = value("--crease");
+            const char* v = value();
             char* end = nullptr;
             const double degrees = v != nullptr ? std::strtod(v, &end) : -1.0;
             if (v == nullptr || end == v || *end != '\0' || !(degrees >= 0.0 && degrees <= 180.0)) {
@@ -169,7 +166,7 @@ int main(int argc, char** argv) {
             }
             settings.creaseDegrees = static_cast<float>(degrees);
         } else if (arg == "--memory-limit") {
-            const char* v = value("--memory-limit");
+            const char* v = value();
             if (v == nullptr || !parseByteCount(v, settings.memory.bytes)) {
                 return usage("--memory-limit takes a number of bytes");
             }
