@@ -393,14 +393,15 @@ TEST(RoundTripSmoothing, MaskZeroFacesAreFlat) {
 
 namespace {
 
-tinygltf::Model convertAndLoad(const std::string& fixture, std::filesystem::path& dir) {
+tinygltf::Model convertAndLoad(const std::string& fixture, std::filesystem::path& dir,
+                               const ConvertSettings& settings = ConvertSettings()) {
     dir = std::filesystem::temp_directory_path() / ("convert-material-" + fixture);
     std::filesystem::create_directories(dir);
     tinygltf::Model gltf;
     EXPECT_TRUE(writeConvertFixture(dir.string(), fixture));
     ConvertResult result;
     const std::string output = (dir / (fixture + ".glb")).string();
-    convertFile({(dir / (fixture + ".3ds")).string(), output}, ConvertSettings(), result);
+    convertFile({(dir / (fixture + ".3ds")).string(), output}, settings, result);
     EXPECT_EQ(result.status, ConvertStatus::Converted) << result.error;
     tinygltf::TinyGLTF loader;
     loader.SetImageLoader(decodeForTest, nullptr);
@@ -504,6 +505,20 @@ TEST(KeyframerScene, NodesCamerasLightsAndAnimation) {
     // The last key: a quarter turn about z.
     EXPECT_NEAR(std::fabs(turns.get(100, 2)), std::sqrt(0.5), 1e-4);
     EXPECT_NEAR(std::fabs(turns.get(100, 3)), std::sqrt(0.5), 1e-4);
+    // The static pose is the file's current frame (0): the arm not yet turned.
+    EXPECT_NEAR(std::fabs(byName["Arm"]->rotation.at(3)), 1.0, 1e-6);
+    std::filesystem::remove_all(dir);
+
+    // --at 50 poses the scene half way: the arm turned by an eighth.
+    ConvertSettings at;
+    at.graph.atFrame = true;
+    at.graph.frame = 50.0f;
+    const tinygltf::Model half = convertAndLoad("keyframer", dir, at);
+    for (const tinygltf::Node& node : half.nodes) {
+        if (node.name != "Arm" || node.mesh >= 0) continue;
+        EXPECT_NEAR(std::fabs(node.rotation.at(2)), std::sin(3.14159265 / 8), 1e-3);
+        EXPECT_NEAR(std::fabs(node.rotation.at(3)), std::cos(3.14159265 / 8), 1e-3);
+    }
     std::filesystem::remove_all(dir);
 }
 
