@@ -13,6 +13,7 @@
 #include "import3ds/keyframer.h"
 #include "keyframer_writer.h"
 #include "material_writer.h"
+#include "png_rgba_image.h"
 #include "sgi_writer.h"
 
 namespace {
@@ -333,7 +334,7 @@ const std::vector<ConvertFixture>& convertFixtures() {
         {"texture_in_folder", 1, 0}, {"texture_by_extension", 1, 0}, {"texture_missing", 0, 1},
         {"many_corners", 0, 0},   {"two_objects", 1, 0},       {"not_numbers", 0, 0},
         {"map_baked", 1, 0},      {"map_transformed", 1, 0},   {"two_sided_transparent", 1, 0},
-        {"keyframer", 0, 0},
+        {"keyframer", 0, 0},      {"texture_alpha", 2, 0},
     };
     return fixtures;
 }
@@ -449,6 +450,24 @@ bool writeConvertFixture(const std::string& dir, const std::string& name) {
                writeFile(base + ".3ds", fileOf({glass}, {o}));
     }
     if (name == "keyframer") return writeFile(base + ".3ds", keyframerScene());
+    if (name == "texture_alpha") {
+        // Two PNG maps: a leaf whose pixels are clear or opaque, smoke with half-clear pixels.
+        RgbaImage leaf;
+        leaf.width = leaf.height = 4;
+        RgbaImage smoke = leaf;
+        for (int i = 0; i < 16; ++i) {
+            leaf.rgba.insert(leaf.rgba.end(), {40, 160, 40, static_cast<uint8_t>((i & 1) ? 255 : 0)});
+            smoke.rgba.insert(smoke.rgba.end(), {200, 200, 200, static_cast<uint8_t>(64 + 8 * i)});
+        }
+        std::string error;
+        Object o = grid("Cards", 4, 2);
+        o.masks.assign(16, 1);
+        o.groups = {{"Leaf", range(0, 8)}, {"Smoke", range(8, 16)}};
+        return writeRgbaPng(base + "-leaf.png", leaf, error) && writeRgbaPng(base + "-smoke.png", smoke, error) &&
+               writeFile(base + ".3ds", fileOf({material("Leaf", 255, 255, 255, name + "-leaf.png"),
+                                                material("Smoke", 255, 255, 255, name + "-smoke.png")},
+                                               {o}));
+    }
     if (name == "inches") {
         // Outside the table: a master scale of one inch, which puts a scale on glTF's root.
         Object o = box("Box", 1.0f, 0.0f);

@@ -432,6 +432,17 @@ TEST(MaterialLooks, TwoSidedTransparentGlass) {
     std::filesystem::remove_all(dir);
 }
 
+// A map's alpha: pixels only clear or opaque mask, any others blend.
+TEST(MaterialLooks, TextureAlphaAsMaskOrBlend) {
+    std::filesystem::path dir;
+    const tinygltf::Model gltf = convertAndLoad("texture_alpha", dir);
+    std::map<std::string, std::string> modeOf;
+    for (const tinygltf::Material& m : gltf.materials) modeOf[m.name] = m.alphaMode;
+    EXPECT_EQ(modeOf["Leaf"], "MASK");
+    EXPECT_EQ(modeOf["Smoke"], "BLEND");
+    std::filesystem::remove_all(dir);
+}
+
 // A mirrored map repeats mirrored; baked into one object's coordinates it needs no extension.
 TEST(MaterialLooks, MirroredMapBakedOrTransformed) {
     for (const char* fixture : {"map_baked", "map_transformed"}) {

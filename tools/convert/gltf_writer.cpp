@@ -17,6 +17,15 @@ constexpr int FLOAT = 5126;
 constexpr int LINEAR = 9729;
 constexpr int LINEAR_MIPMAP_LINEAR = 9987;
 
+enum class MaterialDetailsAlpha { Opaque, Mask, Blend };
+
+MaterialDetailsAlpha alphaOf(const MaterialLook& look, bool textured) {
+    if (look.baseColor[3] < 1.0f) return MaterialDetailsAlpha::Blend;
+    if (!textured) return MaterialDetailsAlpha::Opaque;
+    if (look.blend) return MaterialDetailsAlpha::Blend;
+    return look.mask ? MaterialDetailsAlpha::Mask : MaterialDetailsAlpha::Opaque;
+}
+
 size_t alignUp(size_t n) { return (n + 3) & ~static_cast<size_t>(3); }
 
 int indexComponentType(uint32_t bytes) { return bytes == 1 ? 5121 : (bytes == 2 ? 5123 : 5125); }
@@ -357,7 +366,10 @@ private:
             materials_ += ",\"emissiveFactor\":" + floats(look.emissive, 3);
             if (textured) materials_ += ",\"emissiveTexture\":" + textureInfo(look, baked);
         }
-        if (look.blend) materials_ += ",\"alphaMode\":\"BLEND\"";
+        // A map's alpha counts only where the map is shown; the material's own transparency always.
+        const MaterialDetailsAlpha alpha = alphaOf(look, textured);
+        if (alpha == MaterialDetailsAlpha::Blend) materials_ += ",\"alphaMode\":\"BLEND\"";
+        if (alpha == MaterialDetailsAlpha::Mask) materials_ += ",\"alphaMode\":\"MASK\"";
         if (look.doubleSided) materials_ += ",\"doubleSided\":true";
         materials_ += '}';
         const std::string number = std::to_string(materialOf_.size());

@@ -117,6 +117,9 @@ MaterialLook materialLook(const Model& model, int32_t index, const MaterialTextu
         if (details->wire) look.dropped.push_back("wire-frame drawing");
     }
     if (look.image >= 0) {
+        const ExportedImage::Alpha alpha = textures.images[static_cast<size_t>(look.image)].alpha;
+        look.blend = look.blend || alpha == ExportedImage::Alpha::Blend;
+        look.mask = !look.blend && alpha == ExportedImage::Alpha::Mask;
         const float p = percent < 0.0f ? 0.0f : (percent > 100.0f ? 1.0f : percent / 100.0f);
         for (int c = 0; c < 3; ++c) look.baseColor[c] = p + (1.0f - p) * look.baseColor[c];
         if (p < 1.0f) {

@@ -50,7 +50,8 @@ struct MaterialLook {
     int32_t image = -1;                     // into MaterialTextures::images, -1 for none
     float roughness = 0.9f;
     float metallic = 0.0f;
-    bool blend = false;                     // alpha below 1: glTF's BLEND mode
+    bool blend = false;                     // alpha below 1 or a map with partial alpha: glTF's BLEND mode
+    bool mask = false;                      // a map whose pixels are clear or opaque: glTF's MASK mode
     bool doubleSided = false;
     int wrapS = WRAP_REPEAT;
     int wrapT = WRAP_REPEAT;

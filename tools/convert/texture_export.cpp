@@ -9,6 +9,7 @@
 #include <map>
 
 #include "parallel_for.h"
+#include "png_rgba_image.h"
 #include "texture_files.h"
 
 namespace {
@@ -37,6 +38,20 @@ std::string stemOf(const std::string& path) {
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     const size_t dot = name.find_last_of('.');
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+ExportedImage::Alpha pngAlpha(const std::string& path) {
+    RgbaImage pixels;
+    std::string error;
+    if (!readRgbaPng(path, pixels, error)) return ExportedImage::Alpha::None;
+    ExportedImage::Alpha alpha = ExportedImage::Alpha::None;
+    for (size_t i = 3; i < pixels.rgba.size(); i += 4) {
+        const uint8_t a = pixels.rgba[i];
+        if (a == 255) continue;
+        if (a != 0) return ExportedImage::Alpha::Blend;
+        alpha = ExportedImage::Alpha::Mask;
+    }
+    return alpha;
 }
 
 }  // namespace
@@ -111,6 +126,7 @@ void exportTextures(const Model& model, const std::string& modelPath, MaterialTe
             image.mimeType = isJpeg(bytes) ? "image/jpeg" : "image/png";
             image.extension = isJpeg(bytes) ? "jpg" : "png";
             image.bytes.swap(bytes);
+            if (image.mimeType == "image/png") image.alpha = pngAlpha(files[f]);
         } else if (encodePngBottomUp(pixels.width, pixels.height, pixels.rgb, image.bytes)) {
             image.mimeType = "image/png";
             image.extension = "png";

@@ -16,6 +16,9 @@ struct ExportedImage {
     std::string extension;  // png or jpg
     std::string stem;       // the source file's name without its extension
     bool converted = false;  // decoded and encoded as PNG (not kept as it was)
+    // A PNG's alpha channel: none (every pixel opaque), only fully clear or opaque pixels
+    // (glTF's MASK) or any other values (BLEND). Other formats reach us without alpha.
+    enum class Alpha { None, Mask, Blend } alpha = Alpha::None;
     std::vector<uint8_t> bytes;
 };
 
