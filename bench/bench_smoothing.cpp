@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Smoothing-group normals against the import's vertex normals on the same torus grids
+// Smoothing-group normals (and crease-angle normals) against the import's vertex normals on the same torus grids
 // (1k, 8k and 65k faces), in the same process. Three mask layouts: one group for all
 // faces, bands of 16 rows in groups of their own (seams split corners), and masks drawn
 // at random from single bits, two-bit masks and 0 (flat). Then the same pair over every
@@ -14,6 +14,7 @@
 #include "import3ds/face_groups.h"
 #include "import3ds/model_importer.h"
 #include "inputs.h"
+#include "crease_normals.h"
 #include "smoothing_normals.h"
 
 namespace {
@@ -73,6 +74,23 @@ void BM_SmoothingNormals(benchmark::State& state) {
     for (auto _ : state) {
         SmoothedCorners corners;
         if (!smoothingGroupNormals(grid.mesh(), masks.data(), corners)) state.SkipWithError("out of memory");
+        drawVertices = corners.vertexCount;
+        benchmark::DoNotOptimize(corners.normals.get());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * grid.mesh().faceCount);
+    state.counters["draw_vertices"] = drawVertices;
+}
+
+// Crease-angle normals (objects without smoothing groups) on the same grids, at the default
+// angle: beside the smoothing-group normals, what the file mode and model pictures add for
+// such an object.
+void BM_CreaseNormals(benchmark::State& state) {
+    GridModel grid(state.range(0));
+    uint32_t drawVertices = 0;
+    for (auto _ : state) {
+        SmoothedCorners corners;
+        if (!creaseAngleNormals(grid.mesh(), DEFAULT_CREASE_DEGREES, corners)) state.SkipWithError("out of memory");
         drawVertices = corners.vertexCount;
         benchmark::DoNotOptimize(corners.normals.get());
         benchmark::ClobberMemory();
@@ -160,5 +178,7 @@ BENCHMARK(BM_SmoothingNormals)
     ->ArgNames({"faces", "layout"})
     ->ArgsProduct({{1024, 8192, 65535}, {ONE_GROUP, BANDS, RANDOM}})
     ->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(BM_CreaseNormals)->Name("crease_normals")->Arg(1024)->Arg(8192)->Arg(65535)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 #include "command_line.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "v3ds_version.h"
@@ -50,6 +51,44 @@ bool takeOwnOption(const char* arg, CommandLine& line, bool& ownOption) {
     return true;
 }
 
+// --up and --crease, as "--up y" or "--up=y"; false when `arg` is neither. Moves `i` past
+// a separate value.
+bool takeValueOption(int argc, char** argv, int& i, CommandLine& line, bool& ownOption) {
+    const char* arg = argv[i];
+    const char* names[] = {"--up", "--crease"};
+    for (const char* name : names) {
+        const size_t length = std::strlen(name);
+        if (std::strncmp(arg, name, length) != 0 || (arg[length] != '\0' && arg[length] != '=')) {
+            continue;
+        }
+        const char* value = nullptr;
+        if (arg[length] == '=') {
+            value = arg + length + 1;
+        } else if (i + 1 < argc) {
+            value = argv[++i];
+        } else {
+            setUsage(line, "option %s needs a value", name);
+            return true;
+        }
+        ownOption = true;
+        if (name[2] == 'u') {
+            if (!parseUpAxis(value, line.up)) {
+                setUsage(line, "--up: '%s' is not z or y", value);
+            }
+            return true;
+        }
+        char* end = nullptr;
+        const double degrees = std::strtod(value, &end);
+        if (end == value || *end != '\0' || !(degrees >= 0.0 && degrees <= 180.0)) {
+            setUsage(line, "--crease: '%s' is not an angle from 0 to 180", value);
+        } else {
+            line.creaseDegrees = static_cast<float>(degrees);
+        }
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void parseCommandLine(int argc, char** argv, const char** files, const char** glutArgs, CommandLine& line) {
@@ -75,7 +114,7 @@ void parseCommandLine(int argc, char** argv, const char** files, const char** gl
                 }
                 glutArgs[line.glutArgCount++] = argv[++i];
             }
-        } else if (!takeOwnOption(arg, line, ownOption)) {
+        } else if (!takeValueOption(argc, argv, i, line, ownOption) && !takeOwnOption(arg, line, ownOption)) {
             setUsage(line, "unknown option %s (see --help)", arg);
         }
     }
@@ -103,6 +142,9 @@ void printHelp() {
         "Options:\n"
         "  -q, --quiet      no import progress on standard output\n"
         "      --spin       start with the model spinning\n"
+        "      --up z|y     the file's axis that points up (default z, the 3DS convention)\n"
+        "      --crease DEG objects without smoothing groups keep edges sharper than DEG\n"
+        "                   degrees sharp (0 to 180, default 60)\n"
         "  -h, --help       print this help and exit\n"
         "      --version    print the version and exit\n"
         "  --               every later argument is a FILE\n"
@@ -117,6 +159,7 @@ void printHelp() {
         "  r, Home        reset the view          f        frame the model again\n"
         "  space          start/stop spinning     w        wireframe on/off\n"
         "  t              textures on/off         l        lighting on/off\n"
+        "  u              up axis z/y             a        transparency on/off\n"
         "  n, PageDown    next file               p, PageUp previous file\n"
         "  s              save the window as 3ds-viewer-NNN.png in the working directory\n"
         "  h, ?           show/hide the help      q, Escape quit\n"

@@ -3,6 +3,9 @@
 // to GLUT. No GL, no allocation.
 #pragma once
 
+#include "crease_normals.h"
+#include "up_axis.h"
+
 enum class ViewerMode {
     Samples,  // no file and no option of ours: the two sample models, as ever
     Files,    // one or more model files
@@ -15,6 +18,8 @@ struct CommandLine {
     ViewerMode mode = ViewerMode::Samples;
     bool quiet = false;  // no import progress on standard output
     bool spin = false;   // start spinning
+    UpAxis up = DEFAULT_UP_AXIS;                   // --up z|y
+    float creaseDegrees = DEFAULT_CREASE_DEGREES;  // --crease DEG, 0 to 180
     // argv entries, in command-line order; the arrays point into a caller's storage of
     // argc entries each.
     const char** files = nullptr;

@@ -61,6 +61,13 @@ FileViewer* viewer = nullptr;
 
 FileScene& shownScene() { return viewer->scenes[viewer->shown]; }
 
+FileLoadChoices loadChoices() {
+    FileLoadChoices choices;
+    choices.up = viewer->line->up;
+    choices.creaseDegrees = viewer->line->creaseDegrees;
+    return choices;
+}
+
 double aspect() {
     return static_cast<double>(viewer->width) / static_cast<double>(viewer->height > 0 ? viewer->height : 1);
 }
@@ -94,7 +101,7 @@ bool showFrom(int start, int step) {
             continue;
         }
         FileScene& spare = viewer->scenes[1 - viewer->shown];
-        if (!loadFileScene(spare, viewer->line->files[index], viewer->line->quiet)) {
+        if (!loadFileScene(spare, viewer->line->files[index], viewer->line->quiet, loadChoices())) {
             viewer->unusable[static_cast<size_t>(index)] = true;
             continue;
         }
@@ -105,6 +112,21 @@ bool showFrom(int start, int step) {
         return true;
     }
     return false;
+}
+
+// The shown file again with the other axis up, framed anew; the old scene stays when the
+// file no longer loads.
+void toggleUpAxis() {
+    const UpAxis before = viewer->line->up;
+    viewer->line->up = before == UpAxis::Z ? UpAxis::Y : UpAxis::Z;
+    FileScene& spare = viewer->scenes[1 - viewer->shown];
+    if (!loadFileScene(spare, viewer->line->files[viewer->current], viewer->line->quiet, loadChoices())) {
+        viewer->line->up = before;
+        return;
+    }
+    releaseFileScene(shownScene());
+    viewer->shown = 1 - viewer->shown;
+    viewer->camera = frameCamera(shownScene().bounds, aspect());
 }
 
 void stepFile(int step) {
@@ -179,6 +201,8 @@ void key(unsigned char k, int, int) {
     case 'w': viewer->settings.wireframe = !viewer->settings.wireframe; break;
     case 't': viewer->settings.textures = !viewer->settings.textures; break;
     case 'l': viewer->settings.lighting = !viewer->settings.lighting; break;
+    case 'a': viewer->settings.transparency = !viewer->settings.transparency; break;
+    case 'u': toggleUpAxis(); break;
     case 'n': stepFile(1); return;
     case 'p': stepFile(-1); return;
     case 's': saveWindow(); return;

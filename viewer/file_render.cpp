@@ -79,6 +79,9 @@ void drawFileFrame(const FileScene& scene, const OrbitCamera& camera, const File
         glDisable(GL_LIGHTING);
     }
     glPolygonMode(GL_FRONT_AND_BACK, settings.wireframe ? GL_LINE : GL_FILL);
-    scene.mesh.draw(scene.model, settings.textures);
+    MaterialDrawSettings look;
+    look.textures = settings.textures;
+    look.transparency = settings.transparency;
+    drawWithMaterials(scene.mesh, scene.model, scene.materials, look);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 }

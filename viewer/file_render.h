@@ -10,6 +10,7 @@ struct FileViewSettings {
     bool wireframe = false;
     bool textures = true;
     bool lighting = true;
+    bool transparency = true;  // see-through materials blended; off: all drawn opaque
 };
 
 // One-time state: depth test, smooth shading, colour tracking of both sides' ambient and

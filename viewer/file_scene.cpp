@@ -18,7 +18,7 @@ void reportBadFile(const char* path, const char* why) { std::fprintf(stderr, "3d
 
 }  // namespace
 
-bool loadFileScene(FileScene& scene, const char* path, bool quiet) {
+bool loadFileScene(FileScene& scene, const char* path, bool quiet, const FileLoadChoices& choices) {
     releaseFileScene(scene);
     char why[REASON_SIZE] = {};
     if (!checkModelFile(path, why, sizeof why)) {
@@ -31,6 +31,8 @@ bool loadFileScene(FileScene& scene, const char* path, bool quiet) {
     }
     // Each face in its group's material, each corner with its smoothing-group normal.
     importer.setKeepFaceGroups(true);
+    // Tiling, highlights, sides and transparency, drawn by drawWithMaterials.
+    importer.setKeepMaterialDetails(true);
     // False after a good check means the file ended early or memory ran out: what came
     // before is shown, with a note. A file that went away or changed since the check is not.
     const bool complete = importer.importFile(scene.model, path);
@@ -40,14 +42,18 @@ bool loadFileScene(FileScene& scene, const char* path, bool quiet) {
         return false;
     }
     scene.endedEarly = !complete;
+    turnModelUp(scene.model, choices.up);
     DrawMesh mesh;
-    if (!buildDrawMesh(scene.model, mesh)) {
+    DrawMeshOptions meshOptions;
+    meshOptions.creaseDegrees = choices.creaseDegrees;
+    if (!buildDrawMesh(scene.model, mesh, meshOptions)) {
         reportBadFile(path, "too large to draw (out of memory or over 2^32 vertices)");
         releaseFileScene(scene);
         return false;
     }
     scene.bounds = usedVertexBounds(scene.model);
-    loadFileTextures(scene.model, path);
+    prepareMaterialDrawing(scene.model, mesh, scene.materials);
+    loadMaterialTextures(scene.model, scene.materials, path);
     scene.mesh.upload(std::move(mesh));
     scene.loaded = true;
     return true;
@@ -63,6 +69,7 @@ void releaseFileScene(FileScene& scene) {
     }
     freeModelArrays(scene.model);
     scene.model = Model();
+    scene.materials = MaterialDrawing();
     scene.bounds = ModelBounds();
     scene.endedEarly = false;
     scene.loaded = false;

@@ -3,10 +3,13 @@
 // Needs a current GL context; no GLUT.
 #pragma once
 
+#include "crease_normals.h"
 #include "draw_mesh.h"
 #include "import3ds/model.h"
+#include "material_drawing.h"
 #include "mesh_drawing.h"
 #include "model_bounds.h"
+#include "up_axis.h"
 
 struct FileScene {
     Model model;
@@ -15,13 +18,21 @@ struct FileScene {
     bool endedEarly = false; // the import stopped early (the file ended inside a chunk, or memory
                              // ran out); the scene holds what came before
     bool loaded = false;
+    MaterialDrawing materials;  // what the materials say, for drawWithMaterials
+};
+
+// How a file is made ready: which of its axes is up, and the crease angle of the normals of
+// objects that have no smoothing groups (below 0: the import's smooth normals).
+struct FileLoadChoices {
+    UpAxis up = DEFAULT_UP_AXIS;
+    float creaseDegrees = DEFAULT_CREASE_DEGREES;
 };
 
 // Checks, imports (progress lines on standard output unless `quiet`), flattens and uploads
 // the file, then loads the textures its materials name. False, with one line on standard
 // error naming the file and the reason, when the file cannot be shown; the scene is then
 // empty.
-bool loadFileScene(FileScene& scene, const char* path, bool quiet);
+bool loadFileScene(FileScene& scene, const char* path, bool quiet, const FileLoadChoices& choices = FileLoadChoices());
 
 // Deletes the scene's buffers and textures and releases the model's arrays.
 void releaseFileScene(FileScene& scene);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "material_drawing.h"
 #include "model_loading.h"
 
 #if V3DS_HAVE_TEXTURE_FILES
@@ -40,5 +41,18 @@ void loadFileTextures(Model& model, const char* modelPath) {
     // Built without the texture decoders: every face draws in its material colour.
     (void)model;
     (void)modelPath;
+#endif
+}
+
+void loadMaterialTextures(Model& model, MaterialDrawing& drawing, const char* modelPath) {
+#if V3DS_HAVE_TEXTURE_FILES
+    uploadMaterialTextures(model, drawing, directoryOf(modelPath), 0, FILE_MODE_TEXTURE_PIXELS,
+                           [&](int32_t, const char* file, const std::string& reason) {
+                               std::fprintf(stderr, "3ds-viewer: %s: texture %s: %s\n", modelPath, file,
+                                            reason.c_str());
+                           });
+#else
+    (void)drawing;
+    loadFileTextures(model, modelPath);
 #endif
 }

@@ -10,3 +10,10 @@
 // cannot be found or decoded leaves its slot at 0 (its faces draw in the material colour)
 // and is reported in one line on standard error. Needs a current GL context.
 void loadFileTextures(Model& model, const char* modelPath);
+
+struct MaterialDrawing;
+
+// The same through the material drawing (material_drawing.h): each texture baked with its
+// material's look and wrapped as its map says, the opacity map's made as well; the same
+// lookup, budget and messages.
+void loadMaterialTextures(Model& model, MaterialDrawing& drawing, const char* modelPath);

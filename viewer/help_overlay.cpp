@@ -13,6 +13,7 @@ const char* const HELP_LINES[] = {
     "r, Home   reset view   f  frame again",
     "space     spin         w  wireframe",
     "t         textures     l  lighting",
+    "u         up axis z/y  a  transparency",
     "n, PgDn   next file    p, PgUp  previous",
     "s         save PNG     h, ?  this help",
     "q, Esc    quit",

@@ -91,6 +91,13 @@ void GpuMesh::unbindArrays() const {
     }
 }
 
+void GpuMesh::drawBatch(uint32_t index) const {
+    const DrawBatch& batch = mesh_.batches[index];
+    const void* first = vertexBuffer_ != 0 ? at(nullptr, batch.firstIndex * sizeof(uint32_t))
+                                            : static_cast<const void*>(mesh_.indices.get() + batch.firstIndex);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT, first);
+}
+
 void GpuMesh::draw(const Model& model, bool textures) const {
     if (mesh_.batchCount == 0 || (vertexBuffer_ == 0 && mesh_.vertices == nullptr)) {
         return;

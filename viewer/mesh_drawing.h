@@ -36,9 +36,17 @@ public:
     bool usesBufferObjects() const { return vertexBuffer_ != 0; }
     uint32_t triangleCount() const { return mesh_.indexCount / 3; }
 
-private:
+    // For callers that set each batch's state themselves (material_drawing.h): the arrays
+    // bound once, then any batches in any order, then unbound. drawBatch issues only the
+    // batch's glDrawElements.
+    bool drawable() const { return mesh_.batchCount > 0 && (vertexBuffer_ != 0 || mesh_.vertices != nullptr); }
+    uint32_t batchCount() const { return mesh_.batchCount; }
+    const DrawBatch& batch(uint32_t index) const { return mesh_.batches[index]; }
     void bindArrays() const;
+    void drawBatch(uint32_t index) const;
     void unbindArrays() const;
+
+private:
 
     DrawMesh mesh_;  // batches always; vertices and indices only without buffer objects
     uint32_t vertexBuffer_ = 0;

@@ -3,9 +3,13 @@
 // safe, the walk in step whatever the lengths say, and nothing else of the import changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 
 #include "import3ds/material_details.h"
@@ -451,6 +455,55 @@ TEST(MaterialDetails, MemoryLimitStopsTheImportAsForAnyRecord) {
     EXPECT_EQ(off->status, ImportStatus::Complete);
     EXPECT_EQ(on->status, ImportStatus::MemoryLimit);
     EXPECT_LT(on->model.materialCount, 40);
+}
+
+}  // namespace
+
+namespace {
+
+// Real files (Debian's gl-117-data and glmark2-data, when installed): with details kept,
+// every model imports exactly as by default, and one house's maps say what its file says.
+std::vector<std::string> realFiles() {
+    std::vector<std::string> files;
+    for (const char* dir : {"/usr/share/games/gl-117/models", "/usr/share/glmark2/models"}) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+            if (entry.path().extension() == ".3ds") files.push_back(entry.path().string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::vector<uint8_t> wholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(MaterialDetailsOfRealFiles, ImportAsByDefaultAndKeepTheHousesPlacement) {
+    const std::vector<std::string> files = realFiles();
+    if (files.empty()) GTEST_SKIP() << "gl-117-data is not installed";
+    for (const std::string& path : files) {
+        const std::vector<uint8_t> bytes = wholeFile(path);
+        auto off = importBytes(bytes);
+        auto on = importBytes(bytes, "model.3ds", keepDetails);
+        EXPECT_EQ(off->out, on->out) << path;
+        ASSERT_EQ(off->model.materialCount, on->model.materialCount) << path;
+        for (size_t i = 0; i < off->model.materials.size(); ++i)
+            EXPECT_EQ(std::memcmp(&off->model.materials[i], &on->model.materials[i], sizeof(Material)), 0) << path;
+        EXPECT_EQ(off->model.objectCount, on->model.objectCount) << path;
+        if (path.find("house1.3ds") == std::string::npos) continue;
+        const MaterialDetails* roof = materialDetailsOf(on->model, 1);
+        ASSERT_NE(roof, nullptr);
+        EXPECT_STREQ(roof->textureMap.name, "ROOF.TGA");
+        EXPECT_FLOAT_EQ(roof->textureMap.uScale, 3.2f);
+        EXPECT_FLOAT_EQ(roof->textureMap.vScale, 3.2f);
+        const MaterialDetails* walls = materialDetailsOf(on->model, 0);
+        ASSERT_NE(walls, nullptr);
+        EXPECT_FLOAT_EQ(walls->textureMap.uScale, 2.0f);
+        EXPECT_FLOAT_EQ(walls->textureMap.uOffset, 0.25f);
+        EXPECT_EQ(walls->specular[0], 229);
+        EXPECT_FLOAT_EQ(walls->shininess, 10.0f);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The single-model camera keeps every corner of the bounding box inside the picture and in
-// front of the near plane, whatever the model's shape and the picture's aspect.
+// The single-model camera keeps every corner of the bounding box inside the picture, off its
+// border, and in front of the near plane, whatever the model's shape and the picture's aspect.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -75,8 +75,9 @@ TEST_P(FrameModel, EveryCornerIsInsideThePicture) {
         project(f, aspect, Vec{c.x, c.y, c.z}, x, y, depth);
         EXPECT_GT(depth, f.nearPlane);
         EXPECT_LT(depth, f.farPlane);
-        EXPECT_LE(std::fabs(x), 1.0);
-        EXPECT_LE(std::fabs(y), 1.0);
+        // A margin: no corner within a tenth of the picture's half-width of its border.
+        EXPECT_LE(std::fabs(x), 0.9);
+        EXPECT_LE(std::fabs(y), 0.9);
         widest = std::max({widest, std::fabs(x), std::fabs(y)});
     }
     // A sphere fit of a compact box fills a good part of the picture, not a corner of it.

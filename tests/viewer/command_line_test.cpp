@@ -17,6 +17,8 @@ struct LineCase {
     std::vector<std::string> glut;  // after the program name
     bool quiet;
     const char* error;  // part of the message, for Usage
+    UpAxis up = DEFAULT_UP_AXIS;
+    float crease = DEFAULT_CREASE_DEGREES;
 };
 
 class CommandLineSorting : public ::testing::TestWithParam<LineCase> {};
@@ -43,6 +45,8 @@ TEST_P(CommandLineSorting, SortsEveryArgument) {
         return;
     }
     EXPECT_EQ(line.quiet, c.quiet);
+    EXPECT_EQ(line.up, c.up);
+    EXPECT_FLOAT_EQ(line.creaseDegrees, c.crease);
     ASSERT_EQ(line.fileCount, static_cast<int>(c.files.size()));
     for (size_t i = 0; i < c.files.size(); ++i) {
         EXPECT_EQ(line.files[i], c.files[i]);
@@ -71,7 +75,20 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"version", {"--version"}, ViewerMode::Version, {}, {}, false, ""},
         LineCase{"unknown_option", {"--fast", "a.3ds"}, ViewerMode::Usage, {}, {}, false, "unknown option --fast"},
         LineCase{"glut_value_missing", {"a.3ds", "-display"}, ViewerMode::Usage, {}, {}, false, "-display needs a value"},
-        LineCase{"option_without_file", {"--quiet"}, ViewerMode::Usage, {}, {}, false, "no model file"}),
+        LineCase{"option_without_file", {"--quiet"}, ViewerMode::Usage, {}, {}, false, "no model file"},
+        LineCase{"up_y", {"--up", "y", "a.3ds"}, ViewerMode::Files, {"a.3ds"}, {}, false, "", UpAxis::Y},
+        LineCase{"up_equals_upper_case", {"--up=Z", "a.3ds"}, ViewerMode::Files, {"a.3ds"}, {}, false, "", UpAxis::Z},
+        LineCase{"crease", {"a.3ds", "--crease", "30"}, ViewerMode::Files, {"a.3ds"}, {}, false, "", DEFAULT_UP_AXIS,
+                 30.0f},
+        LineCase{"crease_equals_zero", {"--crease=0", "a.3ds"}, ViewerMode::Files, {"a.3ds"}, {}, false, "",
+                 DEFAULT_UP_AXIS, 0.0f},
+        LineCase{"up_not_an_axis", {"--up", "x", "a.3ds"}, ViewerMode::Usage, {}, {}, false, "--up: 'x' is not z or y"},
+        LineCase{"crease_past_180", {"--crease", "200", "a.3ds"}, ViewerMode::Usage, {}, {}, false,
+                 "not an angle from 0 to 180"},
+        LineCase{"crease_not_a_number", {"--crease=wide", "a.3ds"}, ViewerMode::Usage, {}, {}, false, "not an angle"},
+        LineCase{"crease_value_missing", {"a.3ds", "--crease"}, ViewerMode::Usage, {}, {}, false,
+                 "--crease needs a value"},
+        LineCase{"up_without_file", {"--up", "y"}, ViewerMode::Usage, {}, {}, false, "no model file"}),
     [](const ::testing::TestParamInfo<LineCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

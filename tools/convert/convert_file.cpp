@@ -153,8 +153,8 @@ bool buildConvertedScene(const std::string& input, const ConvertSettings& settin
         }
     }
     for (int32_t m = 0; m < model.materialCount; ++m) {
-        scene.looks.push_back(materialLook(model, m, scene.textures));
-        const MaterialLook& look = scene.looks.back();
+        scene.looks.push_back(outputMaterial(model, m, scene.textures));
+        const OutputMaterial& look = scene.looks.back();
         for (const std::string& note : look.approximated) result.approximated.push_back("material \"" + look.name + "\": " + note);
         for (const std::string& note : look.dropped) result.dropped.push_back("material \"" + look.name + "\": " + note);
         if (look.image >= 0 && !look.placement.identity() && !gltfTransformOf(look.placement).exact &&
@@ -168,7 +168,7 @@ bool buildConvertedScene(const std::string& input, const ConvertSettings& settin
     // OBJ gives the placement in the .mtl (map_Kd -s, -o), so nothing is baked for it.
     const bool obj = settings.write.format == OutputFormat::Obj;
     prepare.looks = obj ? nullptr : &scene.looks;
-    for (const MaterialLook& look : scene.looks) {
+    for (const OutputMaterial& look : scene.looks) {
         if (obj && look.image >= 0 && look.placement.rotation != 0.0f) {
             result.dropped.push_back("material \"" + look.name + "\": the map's turn (MTL has no option for it)");
         }

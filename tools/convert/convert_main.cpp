@@ -133,13 +133,7 @@ int main(int argc, char** argv) {
             settings.write.embed = true;
         } else if (arg == "--up") {
             const char* v = value();
-            if (v != nullptr && std::strcmp(v, "z") == 0) {
-                settings.write.up = UpAxis::Z;
-            } else if (v != nullptr && std::strcmp(v, "y") == 0) {
-                settings.write.up = UpAxis::Y;
-            } else {
-                return usage("--up takes z or y");
-            }
+            if (v == nullptr || !parseUpAxis(v, settings.write.up)) return usage("--up takes z or y");
         } else if (arg == "--fps") {
             const char* v = value();
             char* end = nullptr;

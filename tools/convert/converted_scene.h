@@ -6,20 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "material_look.h"
+#include "output_material.h"
 #include "prepared_mesh.h"
 #include "scene_graph.h"
+#include "up_axis.h"
 #include "texture_export.h"
 
 enum class OutputFormat { Glb, Gltf, Obj };
 
-// Which file axis points up. 3DS files are z up; glTF and OBJ readers expect y up.
-enum class UpAxis { Z, Y };
+// Which file axis points up (mesh/up_axis.h, as the viewer takes it): 3DS files are z up;
+// glTF and OBJ readers expect y up.
 
 struct ConvertedScene {
     std::string name;                     // the input's file name without its extension
     std::vector<PreparedObject> objects;  // in file order
-    std::vector<MaterialLook> looks;      // one per model material
+    std::vector<OutputMaterial> looks;      // one per model material
     MaterialTextures textures;
     SceneGraph graph;  // the nodes under the root; every object once, as stored, when empty
     // Metres per file unit: the file's master scale, on the root node (glTF) or the

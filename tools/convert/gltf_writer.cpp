@@ -19,7 +19,7 @@ constexpr int LINEAR_MIPMAP_LINEAR = 9987;
 
 enum class MaterialDetailsAlpha { Opaque, Mask, Blend };
 
-MaterialDetailsAlpha alphaOf(const MaterialLook& look, bool textured) {
+MaterialDetailsAlpha alphaOf(const OutputMaterial& look, bool textured) {
     if (look.baseColor[3] < 1.0f) return MaterialDetailsAlpha::Blend;
     if (!textured) return MaterialDetailsAlpha::Opaque;
     if (look.blend) return MaterialDetailsAlpha::Blend;
@@ -336,7 +336,7 @@ private:
         return std::to_string(known->second);
     }
 
-    std::string textureInfo(const MaterialLook& look, bool baked) {
+    std::string textureInfo(const OutputMaterial& look, bool baked) {
         std::string info = "{\"index\":" + texture(look.image, look.wrapS, look.wrapT);
         if (!baked && !look.placement.identity()) {
             const GltfTextureTransform t = gltfTransformOf(look.placement);
@@ -351,7 +351,7 @@ private:
     // primitive without texture coordinates cannot show one), its placement baked into the
     // coordinates or given by KHR_texture_transform.
     std::string material(int32_t index, bool texCoords, bool baked) {
-        const MaterialLook& look = scene_.looks[static_cast<size_t>(index)];
+        const OutputMaterial& look = scene_.looks[static_cast<size_t>(index)];
         const bool textured = texCoords && look.image >= 0;
         const MaterialKey key{index, textured, textured && baked};
         const auto known = materialOf_.find(key);

@@ -101,7 +101,7 @@ bool writeObj(const ConvertedScene& scene, const WriteSettings& settings, const 
     // Material names unique after the white space is replaced.
     std::vector<std::string> materialNames;
     std::set<std::string> taken = {"default"};
-    for (const MaterialLook& look : scene.looks) {
+    for (const OutputMaterial& look : scene.looks) {
         std::string name = objName(look.name);
         for (int n = 2; taken.count(name) != 0; ++n) name = objName(look.name) + "-" + std::to_string(n);
         taken.insert(name);
@@ -127,7 +127,7 @@ bool writeObj(const ConvertedScene& scene, const WriteSettings& settings, const 
         [&](FILE* file) {
             std::fprintf(file, "# 3ds-convert\nnewmtl default\nKd 0.8 0.8 0.8\n");
             for (size_t m = 0; m < scene.looks.size(); ++m) {
-                const MaterialLook& look = scene.looks[m];
+                const OutputMaterial& look = scene.looks[m];
                 std::fprintf(file, "\nnewmtl %s\nKd %s %s %s\nKa 0 0 0\nKs 0 0 0\nd %s\nillum 1\n", materialNames[m].c_str(),
                              jsonNumber(look.diffuse[0]).c_str(), jsonNumber(look.diffuse[1]).c_str(),
                              jsonNumber(look.diffuse[2]).c_str(), jsonNumber(look.baseColor[3]).c_str());

@@ -148,7 +148,7 @@ bool prepareObject(const Model& model, const MeshObject& object, const PrepareSe
         bool one = m >= 0 && static_cast<size_t>(m) < settings.looks->size();
         for (const PreparedPrimitive& p : out.primitives) one = one && p.materialIndex == m;
         if (one) {
-            const MaterialLook& look = (*settings.looks)[static_cast<size_t>(m)];
+            const OutputMaterial& look = (*settings.looks)[static_cast<size_t>(m)];
             if (look.image >= 0 && !look.placement.identity()) {
                 bake = &look.placement;
                 out.bakedMaterial = m;

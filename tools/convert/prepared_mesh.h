@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "import3ds/model.h"
-#include "material_look.h"
+#include "output_material.h"
 
 struct PreparedPrimitive {
     int32_t materialIndex = -1;  // into Model::materials, -1 for none
@@ -57,7 +57,7 @@ struct PrepareSettings {
     // Objects without smoothing groups get crease-angle normals at this angle (degrees).
     float creaseDegrees = 60.0f;
     // One per model material; null: no material has a map placement.
-    const std::vector<MaterialLook>* looks = nullptr;
+    const std::vector<OutputMaterial>* looks = nullptr;
 };
 
 // Prepares a model object that is safe to draw (isModelSafeToDraw). Faces are ordered as

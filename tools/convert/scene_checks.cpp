@@ -57,7 +57,7 @@ const char* convertedSceneProblem(const ConvertedScene& scene) {
             if (p.materialIndex >= static_cast<int32_t>(scene.looks.size())) return "a primitive naming no material";
         }
     }
-    for (const MaterialLook& look : scene.looks) {
+    for (const OutputMaterial& look : scene.looks) {
         if (look.image >= static_cast<int32_t>(scene.textures.images.size())) return "a material naming no image";
         if (!finite(look.baseColor, 4) || !finite(look.emissive, 3)) return "a material colour not finite";
         if (!std::isfinite(look.roughness) || look.roughness < 0 || look.roughness > 1) return "a roughness outside 0..1";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "import3ds/face_groups.h"
+#include "import3ds/material_details.h"
 
 namespace {
 
@@ -97,6 +98,7 @@ private:
     bool ok_ = true;
 };
 
+// Without the closing brace, so that "extended" can follow.
 void writeMaterial(JsonSink& json, const Material& m) {
     json.raw("{\"name\":");
     json.string(m.name, sizeof m.name);
@@ -107,7 +109,72 @@ void writeMaterial(JsonSink& json, const Material& m) {
     }
     json.raw("],\"bitmapFile\":");
     json.string(m.bitmapFile, sizeof m.bitmapFile);
-    json.raw("}");
+}
+
+void writeRgb(JsonSink& json, const char* key, const uint8_t (&rgb)[3]) {
+    json.raw(key);
+    json.raw("[", 1);
+    for (int i = 0; i < 3; ++i) {
+        if (i) json.raw(",", 1);
+        json.integer(rgb[i]);
+    }
+    json.raw("]", 1);
+}
+
+void writeMap(JsonSink& json, const char* key, const MapDetails& map) {
+    json.raw(key);
+    if (!map.present) {
+        json.raw("null");
+        return;
+    }
+    json.raw("{\"name\":");
+    json.string(map.name, sizeof map.name);
+    json.raw(",\"percent\":");
+    json.number(map.percent);
+    json.raw(",\"tiling\":");
+    json.integer(map.tiling);
+    const struct {
+        const char* key;
+        float value;
+    } fields[] = {{",\"uScale\":", map.uScale},   {",\"vScale\":", map.vScale}, {",\"uOffset\":", map.uOffset},
+                  {",\"vOffset\":", map.vOffset}, {",\"rotation\":", map.rotation}};
+    for (const auto& f : fields) {
+        json.raw(f.key);
+        json.number(f.value);
+    }
+    json.raw("}", 1);
+}
+
+void writeMaterialDetails(JsonSink& json, const MaterialDetails* d) {
+    json.raw(",\"extended\":");
+    if (!d) {
+        json.raw("null");
+        return;
+    }
+    writeRgb(json, "{\"ambient\":", d->ambient);
+    writeRgb(json, ",\"specular\":", d->specular);
+    const struct {
+        const char* key;
+        float value;
+    } percents[] = {{",\"shininess\":", d->shininess},
+                    {",\"shininessStrength\":", d->shininessStrength},
+                    {",\"transparency\":", d->transparency},
+                    {",\"transparencyFalloff\":", d->transparencyFalloff},
+                    {",\"selfIllumination\":", d->selfIllumination}};
+    for (const auto& p : percents) {
+        json.raw(p.key);
+        json.number(p.value);
+    }
+    json.raw(d->twoSided ? ",\"twoSided\":true" : ",\"twoSided\":false");
+    json.raw(d->wire ? ",\"wire\":true" : ",\"wire\":false");
+    json.raw(",\"wireSize\":");
+    json.number(d->wireSize);
+    json.raw(",\"shading\":");
+    json.integer(d->shading);
+    writeMap(json, ",\"textureMap\":", d->textureMap);
+    writeMap(json, ",\"opacityMap\":", d->opacityMap);
+    writeMap(json, ",\"specularMap\":", d->specularMap);
+    json.raw("}", 1);
 }
 
 // An array of count vectors; an absent array is written as [].
@@ -195,13 +262,15 @@ void writeFaceGroups(JsonSink& json, const MeshObject& o) {
 
 }  // namespace
 
-bool writeModelJson(const Model& model, FILE* out, bool faceGroups) {
+bool writeModelJson(const Model& model, FILE* out, bool faceGroups, bool materialDetails) {
     JsonSink json(out);
     // One line per material and per object keeps the document easy to page through.
     json.raw("{\"materials\":[");
     for (size_t i = 0; i < model.materials.size(); ++i) {
         json.raw(i ? ",\n" : "\n");
         writeMaterial(json, model.materials[i]);
+        if (materialDetails) writeMaterialDetails(json, materialDetailsOf(model, static_cast<int32_t>(i)));
+        json.raw("}");
     }
     json.raw("],\"objects\":[");
     for (size_t i = 0; i < model.objects.size(); ++i) {

@@ -12,4 +12,6 @@
 // NUL, bytes 0x80 and above as \u00XX. Returns false when writing to out failed.
 // With `faceGroups`, every object also gets "faceGroups" (its material groups: name,
 // materialIndex, faces) and "smoothingMasks" (one per face, null without them).
-bool writeModelJson(const Model& model, FILE* out, bool faceGroups = false);
+// With `materialDetails`, every material also gets "extended" (docs/inspect.md): its
+// details, or null when the model has none for it.
+bool writeModelJson(const Model& model, FILE* out, bool faceGroups = false, bool materialDetails = false);

@@ -42,12 +42,15 @@ const char* const TOOL_HELP =
 
 // Set from the command line; the default budget unless --memory-limit is given.
 MemoryLimitOption memoryOption;
+// --materials: the import keeps the material details, which json and summary then show.
+bool materialsOption = false;
 
 struct Command {
     const char* name;
     const char* help;
     int (*run)(const char* path, bool groups);
     bool takesGroups;  // accepts --groups
+    bool takesMaterials = false;  // accepts --materials
 };
 
 int runLog(const char* path, bool) {
@@ -68,9 +71,10 @@ int reportFailure(const char* path, const ImportOutcome& outcome) {
 
 int runJson(const char* path, bool groups) {
     Model model;
-    ImportOutcome outcome = importQuietly(model, path, memoryLimitFor(path, memoryOption), groups);
+    ImportOutcome outcome =
+        importQuietly(model, path, memoryLimitFor(path, memoryOption), groups, materialsOption);
     // A failed import still gives a document: what was read before the failure.
-    bool written = writeModelJson(model, stdout, groups);
+    bool written = writeModelJson(model, stdout, groups, materialsOption);
     freeModelArrays(model);
     if (!written) {
         std::fprintf(stderr, "3ds-inspect: cannot write the JSON document\n");
@@ -97,8 +101,8 @@ int runTree(const char* path, bool) {
 
 int runSummary(const char* path, bool) {
     Model model;
-    ImportOutcome outcome = importQuietly(model, path, memoryLimitFor(path, memoryOption), true);
-    printSummary(path, model, outcome, stdout);
+    ImportOutcome outcome = importQuietly(model, path, memoryLimitFor(path, memoryOption), true, materialsOption);
+    printSummary(path, model, outcome, stdout, materialsOption);
     freeModelArrays(model);
     return outcome.imported ? EXIT_OK : EXIT_NOT_IMPORTED;
 }
@@ -114,6 +118,7 @@ const Command COMMANDS[] = {
     {"json",
      "Usage: 3ds-inspect json FILE\n"
      "       3ds-inspect json --groups FILE\n"
+     "       3ds-inspect json [--groups] --materials FILE\n"
      "Import FILE and print the model as one JSON document on standard output:\n"
      "  {\"materials\":[{\"name\",\"color\":[r,g,b],\"bitmapFile\"}...],\n"
      "   \"objects\":[{\"name\",\"materialIndex\",\"hasTexture\",\"positions\":[[x,y,z]...],\n"
@@ -123,9 +128,13 @@ const Command COMMANDS[] = {
      "The import's messages are not printed. A failed import still prints what was read.\n"
      "With --groups, each object also has \"faceGroups\":[{\"name\",\"materialIndex\",\"faces\":[f...]}...]\n"
      "(its material groups as the file gives them) and \"smoothingMasks\":[m...] or null.\n"
+     "With --materials, each material also has \"extended\":{\"ambient\",\"specular\",\"shininess\",\n"
+     "\"shininessStrength\",\"transparency\",\"transparencyFalloff\",\"selfIllumination\",\"twoSided\",\n"
+     "\"wire\",\"wireSize\",\"shading\",\"textureMap\",\"opacityMap\",\"specularMap\"}, each map\n"
+     "{\"name\",\"percent\",\"tiling\",\"uScale\",\"vScale\",\"uOffset\",\"vOffset\",\"rotation\"} or null.\n"
      "\n"
      "Exit status: 0 the import succeeded, 1 it failed, 2 usage error.\n",
-     runJson, true},
+     runJson, true, true},
     {"tree",
      "Usage: 3ds-inspect tree FILE\n"
      "Print the chunk tree as it stands in FILE, one chunk a line: offset, identifier, declared\n"
@@ -139,14 +148,16 @@ const Command COMMANDS[] = {
      runTree, false},
     {"summary",
      "Usage: 3ds-inspect summary FILE\n"
+     "       3ds-inspect summary --materials FILE\n"
      "Import FILE and print its objects (vertex, face and texture coordinate counts, material,\n"
      "then its material groups with their face counts and whether it has smoothing groups),\n"
      "its materials (colour, bitmap file and whether that file exists relative to the working\n"
      "directory, where the viewer opens it), totals, what the import changed to make the model\n"
-     "safe to draw, and whether the file ended early.\n"
+     "safe to draw, and whether the file ended early. With --materials, each material is\n"
+     "followed by its further chunks: colours, percentages, sides, wire, shading and maps.\n"
      "\n"
      "Exit status: 0 the import succeeded, 1 it failed, 2 usage error.\n",
-     runSummary, false},
+     runSummary, false, true},
 };
 
 const Command* findCommand(const char* name) {
@@ -214,6 +225,8 @@ int main(int argc, char** argv) {
             ++i;
         } else if (options && command->takesGroups && std::strcmp(arg, "--groups") == 0) {
             groups = true;
+        } else if (options && command->takesMaterials && std::strcmp(arg, "--materials") == 0) {
+            materialsOption = true;
         } else if (options && arg[0] == '-' && arg[1] != '\0') {
             return usageError("unknown option: ", arg, topic);
         } else if (path) {

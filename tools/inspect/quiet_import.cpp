@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "quiet_import.h"
 
-ImportOutcome importQuietly(Model& model, const char* path, uint64_t memoryLimit, bool keepFaceGroups) {
+ImportOutcome importQuietly(Model& model, const char* path, uint64_t memoryLimit, bool keepFaceGroups,
+                            bool keepMaterialDetails) {
     ImportOutcome outcome;
     ModelImporter importer;
     importer.setLog(nullptr);
     importer.setMemoryLimit(memoryLimit);
     importer.setKeepFaceGroups(keepFaceGroups);
+    importer.setKeepMaterialDetails(keepMaterialDetails);
     outcome.imported = importer.importFile(model, path);
     outcome.status = importer.status();
     outcome.endedEarly = importer.endedEarly();

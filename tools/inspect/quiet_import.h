@@ -15,7 +15,9 @@ struct ImportOutcome {
 
 // `memoryLimit` as for ModelImporter::setMemoryLimit (0: none). With `keepFaceGroups`, the
 // objects also get their material groups and smoothing masks.
-ImportOutcome importQuietly(Model& model, const char* path, uint64_t memoryLimit, bool keepFaceGroups = false);
+// With `keepMaterialDetails`, the model also gets its materials' details.
+ImportOutcome importQuietly(Model& model, const char* path, uint64_t memoryLimit, bool keepFaceGroups = false,
+                            bool keepMaterialDetails = false);
 
 // One line on why the import failed, for a failed outcome.
 const char* failureReason(const ImportOutcome& outcome);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "import3ds/face_groups.h"
+#include "import3ds/material_details.h"
 #include "quoted_text.h"
 #include "texture_lookup.h"
 
@@ -27,6 +28,57 @@ std::string bitmapPlace(const char* path, const Material& m, bool& found) {
     std::string tried;
     for (const std::string& place : lookup.tried) tried += (tried.empty() ? "" : ", ") + place;
     return " (not found; tried " + (tried.empty() ? std::string("nothing: the name ends in a folder") : tried) + ")";
+}
+
+std::string number(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+    return text;
+}
+
+std::string rgb(const uint8_t (&c)[3]) {
+    return std::to_string(c[0]) + " " + std::to_string(c[1]) + " " + std::to_string(c[2]);
+}
+
+std::string tilingWords(uint16_t tiling) {
+    const struct {
+        uint16_t bit;
+        const char* word;
+    } bits[] = {{MAP_DECAL, "decal"},         {MAP_MIRROR, "mirror"},           {MAP_NEGATIVE, "negative"},
+                {MAP_NO_TILING, "no tiling"}, {MAP_SUMMED_AREA, "summed area"}, {MAP_ALPHA_SOURCE, "alpha source"}};
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%04x", tiling);
+    std::string words;
+    for (const auto& b : bits)
+        if (tiling & b.bit) words += (words.empty() ? "" : ", ") + std::string(b.word);
+    return std::string(hex) + (words.empty() ? "" : " (" + words + ")");
+}
+
+// "      texture map "a.bmp" 100 %, tiling 0x0000, scale 1 1, offset 0 0, rotation 0"
+void printMap(FILE* out, const char* what, const MapDetails& map) {
+    if (!map.present) return;
+    std::fprintf(out, "      %s %s %s %%, tiling %s, scale %s %s, offset %s %s, rotation %s\n", what,
+                 quotedText(map.name, sizeof map.name).c_str(), number(map.percent).c_str(),
+                 tilingWords(map.tiling).c_str(), number(map.uScale).c_str(), number(map.vScale).c_str(),
+                 number(map.uOffset).c_str(), number(map.vOffset).c_str(), number(map.rotation).c_str());
+}
+
+void printDetails(FILE* out, const MaterialDetails* d) {
+    if (!d) {
+        std::fprintf(out, "      no details kept\n");
+        return;
+    }
+    std::fprintf(out,
+                 "      ambient %s, specular %s, shininess %s %% (strength %s %%), transparency %s %% (falloff %s "
+                 "%%), self-illumination %s %%, %s, %s, shading %u\n",
+                 rgb(d->ambient).c_str(), rgb(d->specular).c_str(), number(d->shininess).c_str(),
+                 number(d->shininessStrength).c_str(), number(d->transparency).c_str(),
+                 number(d->transparencyFalloff).c_str(), number(d->selfIllumination).c_str(),
+                 d->twoSided ? "two-sided" : "one-sided",
+                 d->wire ? ("wire " + number(d->wireSize)).c_str() : "solid", unsigned(d->shading));
+    printMap(out, "texture map", d->textureMap);
+    printMap(out, "opacity map", d->opacityMap);
+    printMap(out, "specular map", d->specularMap);
 }
 
 std::string materialOf(const Model& model, const MeshObject& o) {
@@ -86,7 +138,8 @@ std::string safetyLine(const SafetyReport& r) {
 
 }  // namespace
 
-void printSummary(const char* path, const Model& model, const ImportOutcome& outcome, FILE* out) {
+void printSummary(const char* path, const Model& model, const ImportOutcome& outcome, FILE* out,
+                  bool materialDetails) {
     std::fprintf(out, "File: %s\n", path);
     if (outcome.imported) {
         std::fprintf(out, "Import: complete\n");
@@ -122,6 +175,7 @@ void printSummary(const char* path, const Model& model, const ImportOutcome& out
         }
         std::fprintf(out, "  [%zu] %s: colour %u %u %u, %s\n", i, quotedText(m.name, sizeof m.name).c_str(),
                      m.color[0], m.color[1], m.color[2], bitmap.c_str());
+        if (materialDetails) printDetails(out, materialDetailsOf(model, static_cast<int32_t>(i)));
     }
 
     std::fprintf(out, "Totals: %s, %s, %s, %s, %s, %s (%lld found)\n",

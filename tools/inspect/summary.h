@@ -10,4 +10,6 @@
 #include "import3ds/model.h"
 #include "quiet_import.h"
 
-void printSummary(const char* path, const Model& model, const ImportOutcome& outcome, FILE* out);
+// With `materialDetails`, each material line is followed by its details (docs/inspect.md).
+void printSummary(const char* path, const Model& model, const ImportOutcome& outcome, FILE* out,
+                  bool materialDetails = false);

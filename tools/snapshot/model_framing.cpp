@@ -32,7 +32,7 @@ ModelFraming frameModel(const Model& model, double aspect) {
     f.fieldOfView = FRAMING_FIELD_OF_VIEW;
     const double halfHeight = radians(FRAMING_FIELD_OF_VIEW / 2);
     const double halfWidth = std::atan(std::tan(halfHeight) * (aspect > 0 ? aspect : 1.0));
-    const double distance = f.radius / std::sin(std::min(halfHeight, halfWidth));
+    const double distance = FRAMING_MARGIN * f.radius / std::sin(std::min(halfHeight, halfWidth));
     const double az = radians(FRAMING_AZIMUTH);
     const double el = radians(FRAMING_ELEVATION);
     const double direction[3] = {std::sin(az) * std::cos(el), std::sin(el), std::cos(az) * std::cos(el)};

@@ -21,6 +21,9 @@ struct ModelFraming {
 const double FRAMING_AZIMUTH = 35.0;
 const double FRAMING_ELEVATION = 25.0;
 const double FRAMING_FIELD_OF_VIEW = 30.0;
+// The camera stands this much farther than where the sphere would just fit, so that no
+// model touches the picture's border: the sphere fills about 90 % of the narrower side.
+const double FRAMING_MARGIN = 1.12;
 
 // Frames the vertices faces use for a picture of the given aspect (width / height).
 ModelFraming frameModel(const Model& model, double aspect);

@@ -37,11 +37,26 @@ bool startContext(OffscreenContext& context, const PictureSettings& settings) {
     return true;
 }
 
+// Blending over a clear background leaves colours multiplied by their coverage; PNG holds
+// them unmultiplied. Pixels fully clear or fully covered are left as they are.
+RgbaImage straightAlpha(RgbaImage image) {
+    for (size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
+        const unsigned a = image.rgba[i + 3];
+        if (a == 0 || a == 255) continue;
+        for (size_t k = 0; k < 3; ++k) {
+            const unsigned value = (image.rgba[i + k] * 255u + a / 2) / a;
+            image.rgba[i + k] = static_cast<uint8_t>(value > 255 ? 255 : value);
+        }
+    }
+    return image;
+}
+
 bool writePicture(const OffscreenContext& context, const PictureJob& job, const PictureSettings& settings) {
     std::string error;
     // An opaque background needs no alpha channel: the RGB file is smaller.
-    const bool written = settings.background.transparent ? writeRgbaPng(job.output, context.readRgbaImage(), error)
-                                                         : writePng(job.output, context.readImage(), error);
+    const bool written = settings.background.transparent
+                             ? writeRgbaPng(job.output, straightAlpha(context.readRgbaImage()), error)
+                             : writePng(job.output, context.readImage(), error);
     if (!written) {
         std::fprintf(stderr, "3ds-snapshot: cannot write %s: %s\n", job.output.c_str(), error.c_str());
     }
@@ -56,11 +71,14 @@ bool drawInContext(const OffscreenContext& context, const PictureJob& job, const
     }
     Model model;
     std::string error;
-    if (!loadSnapshotModel(model, job.input, error, true)) {
+    MaterialPicture materials;
+    materials.up = settings.up;
+    materials.creaseDegrees = settings.creaseDegrees;
+    if (!loadSnapshotModel(model, job.input, error, true, &materials)) {
         std::fprintf(stderr, "3ds-snapshot: %s: %s\n", job.input.c_str(), error.c_str());
         return false;
     }
-    bool ok = drawModelPicture(model, settings.width, settings.height, settings.yaw, settings.background);
+    bool ok = drawModelPicture(model, settings.width, settings.height, settings.yaw, settings.background, &materials);
     if (ok) {
         ok = writePicture(context, job, settings);
     } else {

@@ -11,13 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "crease_normals.h"
 #include "picture_look.h"
+#include "up_axis.h"
 
 struct PictureSettings {
     int width = 512;
     int height = 512;
     double yaw = 0.0;
     Background background;
+    UpAxis up = DEFAULT_UP_AXIS;
+    float creaseDegrees = DEFAULT_CREASE_DEGREES;
 };
 
 struct PictureJob {

@@ -67,6 +67,8 @@ int runPictures(const SnapshotOptions& o) {
     settings.height = o.height;
     settings.yaw = o.yaw;
     settings.background = o.background;
+    settings.up = o.up;
+    settings.creaseDegrees = o.creaseDegrees;
     if (o.outDir.empty()) {
         return drawPictureFile(PictureJob{o.paths[0], o.paths[1]}, settings) ? 0 : EXIT_FAILED;
     }

@@ -29,6 +29,9 @@ const char* const MODEL_HELP =
     "  --yaw DEG          turn the model about its vertical axis\n"
     "  --background COLOR black, white, grey, red, green, blue, yellow, cyan, magenta or\n"
     "                     #rrggbb; transparent unless given\n"
+    "  --up z|y           the file's axis that points up (default z, the 3DS convention)\n"
+    "  --crease DEG       objects without smoothing groups keep edges sharper than DEG\n"
+    "                     degrees sharp (0 to 180, default 60)\n"
     "  -j N               files drawn at once with --out-dir (default: one per core)\n"
     "  --memory-limit BYTES  the most one import may allocate for its model (0: no limit;\n"
     "                     default 64 x the file's size + 64 MiB, at most 256 MiB)\n"
@@ -38,8 +41,8 @@ const char* const THUMBNAIL_HELP =
     "usage: 3ds-snapshot -s SIZE [OPTIONS] INPUT OUTPUT\n"
     "       3ds-snapshot -s SIZE [OPTIONS] --out-dir DIR FILE.3ds...\n"
     "  A SIZE x SIZE thumbnail (RGBA PNG, transparent background) in the freedesktop\n"
-    "  thumbnailer form. Options: --yaw, --background, -j, --memory-limit, -- as\n"
-    "  for model.\n";
+    "  thumbnailer form. Options: --yaw, --background, --up, --crease, -j,\n"
+    "  --memory-limit, -- as for model.\n";
 
 const char* const GENERAL_HELP =
     "usage: 3ds-snapshot scene --frame N OUT.png\n"
@@ -101,6 +104,7 @@ private:
     bool yawGiven_ = false;
     bool backgroundGiven_ = false;
     bool jobsGiven_ = false;
+    const char* lookGiven_ = nullptr;  // --up or --crease
 };
 
 bool Parser::option(int& i, std::string& error) {
@@ -144,6 +148,26 @@ bool Parser::option(int& i, std::string& error) {
             return false;
         }
         backgroundGiven_ = true;
+        return true;
+    }
+    if (name == "--up") {
+        if (!value(i, text, error)) return false;
+        if (!parseUpAxis(text, o_.up)) {
+            error = "--up: " + quoted(text) + " is not z or y";
+            return false;
+        }
+        lookGiven_ = "--up";
+        return true;
+    }
+    if (name == "--crease") {
+        if (!value(i, text, error)) return false;
+        double degrees = 0;
+        if (!parseDegrees(text, degrees) || !(degrees >= 0.0 && degrees <= 180.0)) {
+            error = "--crease: " + quoted(text) + " is not an angle from 0 to 180";
+            return false;
+        }
+        o_.creaseDegrees = static_cast<float>(degrees);
+        lookGiven_ = "--crease";
         return true;
     }
     if (name == "--out-dir") {
@@ -225,7 +249,7 @@ bool Parser::run(std::string& error) {
 bool Parser::check(std::string& error) const {
     if (o_.command == SnapshotCommand::Scene) {
         const char* extra = sizeGiven_ ? "--size" : yawGiven_ ? "--yaw" : backgroundGiven_ ? "--background"
-                            : jobsGiven_ ? "-j" : !o_.outDir.empty() ? "--out-dir" : nullptr;
+                            : jobsGiven_ ? "-j" : !o_.outDir.empty() ? "--out-dir" : lookGiven_;
         if (extra != nullptr) {
             error = std::string(extra) + " is not an option of scene";
         } else if (o_.frame < 0) {

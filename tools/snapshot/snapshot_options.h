@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "crease_normals.h"
 #include "picture_look.h"
+#include "up_axis.h"
 
 enum class SnapshotCommand { Scene, Model, Thumbnail, Help, Version };
 
@@ -17,6 +19,8 @@ struct SnapshotOptions {
     int height = 512;
     double yaw = 0.0;
     Background background;       // transparent unless --background
+    UpAxis up = DEFAULT_UP_AXIS;                   // --up z|y
+    float creaseDegrees = DEFAULT_CREASE_DEGREES;  // --crease DEG
     std::string outDir;          // batch when not empty
     int jobs = 0;                // -j; 0: one per core
     std::vector<std::string> paths;  // the words that are not options

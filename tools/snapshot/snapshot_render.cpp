@@ -57,10 +57,12 @@ void uploadSnapshotTextures(Model& model, const std::string& directory) {
     }
 }
 
-bool loadSnapshotModel(Model& model, const std::string& path, std::string& error, bool faceGroups) {
+bool loadSnapshotModel(Model& model, const std::string& path, std::string& error, bool faceGroups,
+                       MaterialPicture* materials) {
     ModelImporter importer;
     importer.setLog(nullptr);
     importer.setKeepFaceGroups(faceGroups);
+    importer.setKeepMaterialDetails(materials != nullptr);
     const uint64_t limit = memoryLimitFor(path.c_str(), snapshotMemoryOption());
     importer.setMemoryLimit(limit);
     const bool complete = importer.importFile(model, path.c_str());
@@ -90,7 +92,22 @@ bool loadSnapshotModel(Model& model, const std::string& path, std::string& error
         std::fprintf(stderr, "3ds-snapshot: warning: %s has more than %lld faces; drawing one in %lld\n",
                      path.c_str(), static_cast<long long>(SNAPSHOT_FACES), static_cast<long long>(step));
     }
-    uploadSnapshotTextures(model, directoryOf(path));
+    if (materials == nullptr) {
+        uploadSnapshotTextures(model, directoryOf(path));
+        return true;
+    }
+    turnModelUp(model, materials->up);
+    prepareMaterialDrawing(model, DrawMesh(), materials->drawing);
+    const std::string directory = directoryOf(path);
+    uploadMaterialTextures(model, materials->drawing, directory, SNAPSHOT_TEXTURE_PIXELS, 0,
+                           [&](int32_t material, const char* file, const std::string& reason) {
+                               std::fprintf(stderr,
+                                            "3ds-snapshot: warning: texture %s of material %s in %s: %s; drawn "
+                                            "untextured\n",
+                                            file, model.materials[size_t(material)].name, directory.c_str(),
+                                            reason.c_str());
+                               drawUntextured(model, material);
+                           });
     return true;
 }
 
@@ -132,7 +149,8 @@ void placeModelCamera(const ModelFraming& f, int width, int height, double yaw) 
     glTranslated(-f.center[0], -f.center[1], -f.center[2]);
 }
 
-bool drawModelPicture(const Model& model, int width, int height, double yaw, const Background& background) {
+bool drawModelPicture(const Model& model, int width, int height, double yaw, const Background& background,
+                      MaterialPicture* materials) {
     const ModelFraming f = frameModel(model, double(width) / double(height));
     if (!f.hasGeometry) {
         return false;
@@ -148,12 +166,22 @@ bool drawModelPicture(const Model& model, int width, int height, double yaw, con
     // From buffers, one draw per material group; without the memory for the flattened
     // copy, corner by corner as the viewer draws its samples.
     DrawMesh mesh;
-    if (!buildDrawMesh(model, mesh)) {
+    DrawMeshOptions options;
+    if (materials != nullptr) {
+        options.creaseDegrees = materials->creaseDegrees;
+    }
+    if (!buildDrawMesh(model, mesh, options)) {
         renderModel(model);
         return true;
     }
     GpuMesh gpu;
+    if (materials == nullptr) {
+        gpu.upload(std::move(mesh));
+        gpu.draw(model, true);
+        return true;
+    }
+    materials->drawing.centres = batchCentres(mesh);
     gpu.upload(std::move(mesh));
-    gpu.draw(model, true);
+    drawWithMaterials(gpu, model, materials->drawing, MaterialDrawSettings());
     return true;
 }

@@ -6,9 +6,20 @@
 #include <cstdint>
 #include <string>
 
+#include "crease_normals.h"
 #include "import3ds/model.h"
+#include "material_drawing.h"
 #include "model_framing.h"
 #include "picture_look.h"
+#include "up_axis.h"
+
+// What `model` and `-s` pictures draw beyond the plain model: the materials' details, the
+// up axis and the crease angle of objects without smoothing groups.
+struct MaterialPicture {
+    UpAxis up = DEFAULT_UP_AXIS;
+    float creaseDegrees = DEFAULT_CREASE_DEGREES;
+    MaterialDrawing drawing;  // filled by loadSnapshotModel
+};
 
 // The viewer's window size; `scene` pictures have it.
 const int SCENE_WIDTH = 700;
@@ -18,8 +29,11 @@ const int SCENE_HEIGHT = 500;
 // in its texture folders (findTexture, texture/texture_lookup.h). A texture that cannot be
 // found or decoded gives a warning on standard error and its material's objects are drawn untextured. False, with the reason
 // in `error`, when nothing could be imported. With `faceGroups` the import keeps the
-// objects' material and smoothing groups, which drawModelPicture draws.
-bool loadSnapshotModel(Model& model, const std::string& path, std::string& error, bool faceGroups = false);
+// objects' material and smoothing groups, which drawModelPicture draws. With `materials` it
+// keeps the material details too, turns the model to the chosen up axis and makes the
+// textures through the material drawing (uploadMaterialTextures, same budget and warnings).
+bool loadSnapshotModel(Model& model, const std::string& path, std::string& error, bool faceGroups = false,
+                       MaterialPicture* materials = nullptr);
 
 // Turns the model's material bitmaps into textures, the viewer's way (mipmapped RGB, linear
 // filters), in ascending material order, looking for them from the model's folder
@@ -41,6 +55,8 @@ void placeModelCamera(const ModelFraming& framing, int width, int height, double
 
 // Draws one model in a width x height context whose state initGlState set: the background
 // cleared, framed by the vertices its faces use (frameModel), placeModelCamera's view and
-// light, then renderModel. False when no face names a vertex to frame.
+// light, then renderModel. False when no face names a vertex to frame. With `materials`
+// (as loadSnapshotModel filled it) the model is drawn with drawWithMaterials and its crease
+// angle.
 bool drawModelPicture(const Model& model, int width, int height, double yaw,
-                      const Background& background = Background());
+                      const Background& background = Background(), MaterialPicture* materials = nullptr);

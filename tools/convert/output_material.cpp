@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "material_look.h"
+#include "output_material.h"
 
 #include <cmath>
 
@@ -74,8 +74,8 @@ float roughnessFromShininess(float percent) {
     return std::sqrt(std::sqrt(2.0f / (n + 2.0f)));
 }
 
-MaterialLook materialLook(const Model& model, int32_t index, const MaterialTextures& textures) {
-    MaterialLook look;
+OutputMaterial outputMaterial(const Model& model, int32_t index, const MaterialTextures& textures) {
+    OutputMaterial look;
     if (index < 0 || static_cast<size_t>(index) >= model.materials.size()) return look;
     const Material& material = model.materials[static_cast<size_t>(index)];
     look.name = material.name;

@@ -42,7 +42,7 @@ struct GltfTextureTransform {
 };
 GltfTextureTransform gltfTransformOf(const UvPlacement& placement);
 
-struct MaterialLook {
+struct OutputMaterial {
     std::string name;
     float diffuse[3] = {0.8f, 0.8f, 0.8f};  // the file's colour, 0..1, as authored (sRGB)
     float baseColor[4] = {1, 1, 1, 1};      // glTF's linear base colour factor and alpha
@@ -70,4 +70,4 @@ float roughnessFromShininess(float percent);
 // percentage: at 100 (the default) the map's own colours (a white factor), below that the
 // factor is the mix of white and the diffuse colour by the percentage. 3DS renderers show
 // the map's own colours, not the map darkened by the colour the material also stores.
-MaterialLook materialLook(const Model& model, int32_t index, const MaterialTextures& textures);
+OutputMaterial outputMaterial(const Model& model, int32_t index, const MaterialTextures& textures);
