@@ -112,6 +112,10 @@ png=$(sed -n 's/^map_Kd \(.*\)/\1/p' obj/crate.mtl | awk '{print $NF}')
 expect 0 "$convert" in/map_transformed.3ds obj/floor.obj
 grep -q '^map_Kd -s 2 3 1 -o 0.25 0.5 0 ' obj/floor.mtl || fail "map_Kd has no -s/-o for the tiled map: $(grep map_Kd obj/floor.mtl)"
 
+# OBJ has no node tree, cameras or lights: the report says what was left out.
+expect 0 "$convert" --report obj/scene.jsonl in/keyframer.3ds obj/scene.obj
+grep -q 'cameras (OBJ has none)' obj/scene.jsonl || fail "the OBJ report does not list the dropped cameras"
+
 # The README's GNU parallel form: chunks of the list, one converter per chunk.
 if command -v parallel >/dev/null; then
   parallel --will-cite --pipe -N 3 "$convert" --to glb --out-dir par -j 1 --files-from - <list

@@ -108,7 +108,7 @@ bool buildConvertedScene(const std::string& input, const ConvertSettings& settin
     importer.setLog(nullptr);
     importer.setKeepFaceGroups(true);
     importer.setKeepMaterialDetails(true);
-    importer.setKeepKeyframer(settings.write.format != OutputFormat::Obj);
+    importer.setKeepKeyframer(true);
     importer.setMemoryLimit(memoryLimitFor(input.c_str(), settings.memory));
     importer.importFile(model, input.c_str());
     switch (importer.status()) {
@@ -178,6 +178,14 @@ bool buildConvertedScene(const std::string& input, const ConvertSettings& settin
         buildSceneGraph(model, settings.graph, scene.graph);
         for (const std::string& note : scene.graph.approximated) result.approximated.push_back(note);
         for (const std::string& note : scene.graph.dropped) result.dropped.push_back(note);
+    } else if (const Keyframer* kf = model.keyframer) {
+        // OBJ holds every object once, as stored.
+        if (kf->nodeCount > 0) {
+            result.dropped.push_back("the keyframer's " + std::to_string(kf->nodeCount) +
+                                     " nodes and their animation (OBJ has no node tree)");
+        }
+        if (kf->cameraCount > 0) result.dropped.push_back(std::to_string(kf->cameraCount) + " cameras (OBJ has none)");
+        if (kf->lightCount > 0) result.dropped.push_back(std::to_string(kf->lightCount) + " lights (OBJ has none)");
     }
 
     // Objects are prepared side by side; each is held once, as imported until prepared,
