@@ -98,7 +98,9 @@ TEST(Keyframer, OffByDefaultAndNothingElseChanges) {
         const MeshObject& b = on->model.objects[i];
         EXPECT_STREQ(a.name, b.name);
         ASSERT_EQ(a.vertexCount, b.vertexCount);
-        EXPECT_EQ(std::memcmp(a.positions, b.positions, sizeof(Vec3) * static_cast<size_t>(a.vertexCount)), 0);
+        if (a.vertexCount > 0) {
+            EXPECT_EQ(std::memcmp(a.positions, b.positions, sizeof(Vec3) * static_cast<size_t>(a.vertexCount)), 0);
+        }
         EXPECT_EQ(a.faceCount, b.faceCount);
     }
     ASSERT_NE(on->model.keyframer, nullptr);
