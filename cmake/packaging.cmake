@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # Debian packages, one per install component, made by `cpack -G DEB` in a build tree:
-#   viewer3ds         bin  3ds-viewer, 3ds-inspect, 3ds-snapshot, their man pages, the
+#   viewer3ds         bin  3ds-viewer, 3ds-inspect, 3ds-snapshot, 3ds-convert, their man pages, the
 #                          desktop entry and the thumbnailer entry
 #   libimport3ds2     lib  the shared importer (the number is its SONAME version)
 #   libimport3ds-dev  dev  headers, static library, CMake package, pkg-config file
@@ -69,7 +69,8 @@ set(CPACK_COMPONENT_BIN_DESCRIPTION "viewer and tools for 3DS mesh files
 3ds-viewer shows 3DS models spinning in an OpenGL window. 3ds-inspect prints
 what the importer reads from a 3DS file (its log, the model as JSON, the chunk
 tree, a summary). 3ds-snapshot draws models offscreen into PNG files and makes
-the thumbnails that file managers show for 3DS files.")
+the thumbnails that file managers show for 3DS files. 3ds-convert turns 3DS
+files into glTF 2.0 and OBJ files, with their materials and textures.")
 
 set(CPACK_DEBIAN_LIB_PACKAGE_NAME ${V3DS_LIB_PACKAGE})
 set(CPACK_DEBIAN_LIB_PACKAGE_SECTION libs)

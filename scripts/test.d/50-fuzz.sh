@@ -32,8 +32,10 @@ step "write the seed corpora" $?
 # fuzz TARGET DICT MAX_LEN: in fork mode timeouts and out-of-memory are ignored unless asked.
 fuzz() {
   local target=$1 dict=$2 maxLen=$3
+  local seeds=$work/seeds/$target
+  [ -d "$seeds" ] || seeds=$work/seeds/import  # the converter starts from the importer's seeds
   mkdir -p "$work/corpus-$target"
-  "$build/fuzz/fuzz_$target" "$work/corpus-$target" "$work/seeds/$target" \
+  "$build/fuzz/fuzz_$target" "$work/corpus-$target" "$seeds" \
     -dict="fuzz/$dict" -max_len="$maxLen" -max_total_time="$seconds" \
     -rss_limit_mb=2048 -timeout=10 -fork=2 -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0 \
     -artifact_prefix="$work/artifacts/$target-" -print_final_stats=1 >"$work/$target.log" 2>&1
@@ -45,6 +47,7 @@ targets=(
   "bitmap bitmap.dict 8192"
   "texture texture.dict 16384"
   "sgi sgi.dict 8192"
+  "convert import.dict 16384"
 )
 pids=()
 for t in "${targets[@]}"; do

@@ -49,7 +49,7 @@ step "cmake --install into a temporary prefix" $?
 echo "== installed:"
 sed 's/^/   /' "$work/installed"
 
-for program in 3ds-viewer 3ds-inspect 3ds-snapshot; do
+for program in 3ds-viewer 3ds-inspect 3ds-snapshot 3ds-convert; do
   [ -x "$prefix/bin/$program" ] && has "$work/installed" "^share/man/man1/$program\.1\.gz$"
   step "$program and its man page installed" $?
 done
@@ -63,7 +63,7 @@ helpOf() {
 # Every page lists every option that the program's --help prints, and every program whose
 # --help offers --version prints the project's version with it. A program without --help
 # (the viewer, for now) gets a visible line instead.
-for program in 3ds-viewer 3ds-inspect 3ds-snapshot; do
+for program in 3ds-viewer 3ds-inspect 3ds-snapshot 3ds-convert; do
   help=$(helpOf $program)
   if [ -z "$help" ]; then
     echo "---- $program has no --help: its page and --version are not checked against it"
@@ -160,6 +160,7 @@ full=$version-1
 
 tools=$debs/viewer3ds_${full}_$arch.deb
 deb_check viewer3ds "$tools" '^\./usr/bin/3ds-viewer$' '^\./usr/bin/3ds-inspect$' '^\./usr/bin/3ds-snapshot$' \
+  '^\./usr/bin/3ds-convert$' '^\./usr/share/man/man1/3ds-convert\.1\.gz$' \
   '^\./usr/share/man/man1/3ds-viewer\.1\.gz$' '^\./usr/share/man/man1/3ds-inspect\.1\.gz$' \
   '^\./usr/share/man/man1/3ds-snapshot\.1\.gz$' '^\./usr/share/applications/3ds-viewer\.desktop$' \
   '^\./usr/share/thumbnailers/3ds-snapshot\.thumbnailer$' '^\./usr/share/doc/viewer3ds/copyright$' \
