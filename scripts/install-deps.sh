@@ -9,6 +9,10 @@ missing=()
 for package in $(sed 's/#.*//' .ci/packages.d/*.txt | tr -s ' \t' '\n' | sort -u); do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
 done
+# npm, for the glTF validator's install: a nodejs built by Node's own packagers carries it
+# and conflicts with Debian's npm package, Debian's nodejs needs that package. So it is asked
+# for only where no npm is on the PATH.
+command -v npm >/dev/null || missing+=(npm)
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing: ${missing[*]}"
