@@ -583,6 +583,13 @@ TEST(SceneChecks, FuzzRegressionsKeepTheRules) {
         ConvertResult result;
         if (!buildConvertedScene(entry.path().string(), settings, scene, result)) continue;
         EXPECT_EQ(convertedSceneProblem(scene), nullptr) << entry.path() << ": " << convertedSceneProblem(scene);
+        for (const OutputFormat format : {OutputFormat::Glb, OutputFormat::Gltf}) {
+            WriteSettings write;
+            write.format = format;
+            size_t binLength = 0;
+            const std::string document = gltfDocument(scene, write, "replay", binLength);
+            EXPECT_EQ(gltfDocumentProblem(document), nullptr) << entry.path() << ": " << gltfDocumentProblem(document);
+        }
         ++replayed;
     }
     EXPECT_GT(replayed, 0);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "scene_checks.h"
 
+#include <cctype>
 #include <cmath>
 
 using namespace import3ds;
@@ -109,12 +110,33 @@ const char* convertedSceneProblem(const ConvertedScene& scene) {
 
 const char* gltfDocumentProblem(const std::string& document) {
     if (document.empty() || document.front() != '{' || document.back() != '}') return "not a JSON object";
-    for (const char* word : {"nan", "inf", "NaN", "Inf"}) {
-        // Names are quoted; a bare word after ':' , '[' or ',' is a number JSON cannot hold.
-        for (size_t at = document.find(word); at != std::string::npos; at = document.find(word, at + 1)) {
-            const char before = at > 0 ? document[at - 1] : ' ';
-            if (before == ':' || before == '[' || before == ',' || before == '-') return "a number that is not finite";
+    // Outside its strings a JSON text holds only punctuation, numbers and the words true,
+    // false and null, and a number's only letter is its exponent's e. Any other word there
+    // is a number that printf wrote as nan or inf. Inside strings (names) anything goes.
+    bool inString = false;
+    for (size_t i = 0; i < document.size(); ++i) {
+        const char c = document[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;  // the escaped character, a quote among them
+            } else if (c == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            continue;
+        }
+        if (std::isalpha(static_cast<unsigned char>(c))) {
+            size_t end = i;
+            while (end < document.size() && std::isalpha(static_cast<unsigned char>(document[end]))) ++end;
+            const std::string word = document.substr(i, end - i);
+            if (word != "true" && word != "false" && word != "null" && word != "e" && word != "E") {
+                return "a number that is not finite";
+            }
+            i = end - 1;
         }
     }
-    return nullptr;
+    return inString ? "a string that does not end" : nullptr;
 }
