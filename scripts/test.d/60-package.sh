@@ -90,7 +90,7 @@ done
 # The licence: the machine-readable copyright file with the MIT text ("Expat" in Debian's
 # names) in every component's documentation folder, and the pkg-config file's License field.
 licence_text=$(sed -n '/^Permission is hereby granted/,$p' LICENSE | tr -s ' \n' '  ')
-for package in viewer3ds libimport3ds${version%%.*} libimport3ds-dev; do
+for package in viewer3ds libimport3ds$major libimport3ds-dev; do
   copyright=$prefix/share/doc/$package/copyright
   [ -f "$copyright" ] && head -1 "$copyright" | grep -q '^Format: ' &&
     grep -qx 'License: Expat' "$copyright" &&

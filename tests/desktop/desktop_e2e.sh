@@ -23,7 +23,7 @@ set -uo pipefail
 build=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 clients=$here/thumbnail_clients.py
-compare=$build/tools/snapshot/png-compare
+compare=$build/tools/dev/png-compare
 python=/usr/bin/python3  # Debian's, with python3-gi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/v3ds-desktop.XXXXXX")
