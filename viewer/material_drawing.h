@@ -39,6 +39,13 @@ using TextureFailure = std::function<void(int32_t material, const char* file, co
 void uploadMaterialTextures(import3ds::Model& model, MaterialDrawing& drawing, const std::string& directory,
                             uint64_t pixelBudget, uint64_t perTexture, const TextureFailure& failed);
 
+// The plain textures of materials 0..TEXTURE_SLOTS-1 into model.textureIds, as the sample
+// mode makes them (uploadTextureImage: mipmapped RGB, linear filters), in ascending material
+// order: the texture map's file found and decoded with the same lookup, budgets and reasons
+// as uploadMaterialTextures; nothing of the look applied. A failed slot stays 0.
+void uploadPlainTextures(import3ds::Model& model, const std::string& directory, uint64_t pixelBudget,
+                         uint64_t perTexture, const TextureFailure& failed);
+
 struct MaterialDrawSettings {
     bool textures = true;
     bool transparency = true;  // false: every batch opaque, in one pass

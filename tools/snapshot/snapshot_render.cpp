@@ -33,31 +33,15 @@ void drawUntextured(Model& model, int32_t materialIndex) {
 }  // namespace
 
 void uploadSnapshotTextures(Model& model, const std::string& directory) {
-    for (uint32_t& id : model.textureIds) {
-        id = 0;
-    }
-    uint64_t pixelsLeft = SNAPSHOT_TEXTURE_PIXELS;
-    for (int32_t i = 0; i < model.materialCount && i < TEXTURE_SLOTS; ++i) {
-        const Material& material = model.materials[static_cast<size_t>(i)];
-        if (material.bitmapFile[0] == '\0') {
-            continue;
-        }
-        const TextureLookup lookup = findTextureFrom(directory, material.bitmapFile);
-        TextureImage image;
-        std::string error = "not found beside the model or in its texture folders";
-        // A budget of 0 would mean none to the decoder: a spent budget refuses here.
-        if (!lookup.path.empty() && pixelsLeft == 0) {
-            error = "the model's texture budget is spent";
-        } else if (!lookup.path.empty() && loadTextureFile(lookup.path, image, error, pixelsLeft)) {
-            pixelsLeft -= uint64_t(image.width) * uint64_t(image.height);
-            // The same texture object the viewer makes from a loaded bitmap.
-            uploadTextureImage(model.textureIds, i, image.width, image.height, image.rgb.data());
-            continue;
-        }
-        std::fprintf(stderr, "3ds-snapshot: warning: texture %s of material %s in %s: %s; drawn untextured\n",
-                     material.bitmapFile, material.name, directory.c_str(), error.c_str());
-        drawUntextured(model, i);
-    }
+    uploadPlainTextures(model, directory, SNAPSHOT_TEXTURE_PIXELS, 0,
+                        [&](int32_t material, const char* file, const std::string& reason) {
+                            std::fprintf(stderr,
+                                         "3ds-snapshot: warning: texture %s of material %s in %s: %s; drawn "
+                                         "untextured\n",
+                                         file, model.materials[size_t(material)].name, directory.c_str(),
+                                         reason.c_str());
+                            drawUntextured(model, material);
+                        });
 }
 
 bool loadSnapshotModel(Model& model, const std::string& path, std::string& error, bool faceGroups,
