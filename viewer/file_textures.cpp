@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "material_drawing.h"
+#include "render/material_drawing.h"
 
 #if V3DS_HAVE_TEXTURE_FILES
 #include "texture_files.h"

@@ -4,7 +4,7 @@
 #include <GL/glu.h>
 
 #include "frame.h"
-#include "light_setter.h"
+#include "render/light_setter.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <GL/gl.h>
 
 #include "draw_mesh.h"
-#include "mesh_drawing.h"
+#include "render/mesh_drawing.h"
 #include "offscreen_context.h"
 
 using namespace import3ds;

@@ -9,7 +9,7 @@
 #include "draw_mesh.h"
 #include "frame.h"
 #include "import3ds/face_groups.h"
-#include "mesh_drawing.h"
+#include "render/mesh_drawing.h"
 #include "model_loading.h"
 #include "model_framing.h"
 #include "import3ds/load.h"

@@ -8,7 +8,7 @@
 
 #include "crease_normals.h"
 #include "import3ds/model.h"
-#include "material_drawing.h"
+#include "render/material_drawing.h"
 #include "model_framing.h"
 #include "picture_look.h"
 #include "up_axis.h"

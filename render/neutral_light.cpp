@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "neutral_light.h"
+#include "render/neutral_light.h"
 
 #include <GL/gl.h>
 
-#include "light_setter.h"
+#include "render/light_setter.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "batch_order.h"
 #include "material_look.h"
-#include "mesh_drawing.h"
+#include "render/mesh_drawing.h"
 
 struct MaterialDrawing {
     std::vector<MaterialLook> looks;       // per material

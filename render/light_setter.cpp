@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "light_setter.h"
+#include "render/light_setter.h"
 
 void setLight(GLenum light, const LightColours& colours, const GLfloat* position) {
     glLightfv(light, GL_AMBIENT, colours.ambient);

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "material_drawing.h"
-#include "model_loading.h"
+#include "render/material_drawing.h"
+#include "render/texture_upload.h"
 
 #if V3DS_HAVE_TEXTURE_FILES
 #include "png_rgba_image.h"
