@@ -43,12 +43,21 @@ bool isPng(const std::string& path) {
     return got == sizeof head && std::memcmp(head, MAGIC, sizeof head) == 0;
 }
 
+// The decoded pixels all of a model's textures may still have together.
+struct PixelBudget {
+    explicit PixelBudget(uint64_t total) : budgeted(total != 0), pixelsLeft(total) {}
+    bool budgeted;  // false: no budget of all textures together
+    uint64_t pixelsLeft;
+};
+
 // Finds the texture `name` from `directory` and decodes it within the budgets: the pixels
-// left of all textures together when `budgeted` (spent: refused before decoding, since 0
-// would mean no budget to the decoder), and `perTexture` (0: none) for this one. The path
-// found goes to `path`.
-bool decodeBudgeted(const std::string& directory, const char* name, uint64_t& pixelsLeft, bool budgeted,
-                    uint64_t perTexture, TextureImage& image, std::string& path, std::string& error) {
+// left of all textures together when there is such a budget (spent: refused before
+// decoding, since 0 would mean no budget to the decoder), and `perTexture` (0: none) for
+// this one. The path found goes to `path`.
+bool decodeBudgeted(const std::string& directory, const char* name, PixelBudget& budget, uint64_t perTexture,
+                    TextureImage& image, std::string& path, std::string& error) {
+    const bool budgeted = budget.budgeted;
+    uint64_t& pixelsLeft = budget.pixelsLeft;
     const TextureLookup lookup = findTextureFrom(directory, name);
     if (lookup.path.empty()) {
         error = "not found beside the model or in its texture folders";
@@ -68,11 +77,11 @@ bool decodeBudgeted(const std::string& directory, const char* name, uint64_t& pi
 
 // Decoded with the texture layer's budget; a PNG is read once more for its alpha channel
 // (the pixel count is then known to be within the budget).
-bool decodePicture(const std::string& directory, const char* name, uint64_t& pixelsLeft, bool budgeted,
-                   uint64_t perTexture, Picture& out, std::string& error) {
+bool decodePicture(const std::string& directory, const char* name, PixelBudget& budget, uint64_t perTexture,
+                   Picture& out, std::string& error) {
     TextureImage image;
     std::string path;
-    if (!decodeBudgeted(directory, name, pixelsLeft, budgeted, perTexture, image, path, error)) return false;
+    if (!decodeBudgeted(directory, name, budget, perTexture, image, path, error)) return false;
     out.width = image.width;
     out.height = image.height;
     out.rgb = std::move(image.rgb);
@@ -136,16 +145,19 @@ void upload(Model& model, int32_t slot, const MaterialLook& look, const BakedTex
 
 #endif
 
+void clearTextureSlots(Model& model) {
+    for (uint32_t& id : model.textureIds) {
+        id = 0;
+    }
+}
+
 }  // namespace
 
 void uploadPlainTextures(Model& model, const std::string& directory, uint64_t pixelBudget, uint64_t perTexture,
                          const TextureFailure& failed) {
-    for (uint32_t& id : model.textureIds) {
-        id = 0;
-    }
+    clearTextureSlots(model);
 #if V3DS_HAVE_TEXTURE_FILES
-    const bool budgeted = pixelBudget != 0;
-    uint64_t pixelsLeft = pixelBudget;
+    PixelBudget budget(pixelBudget);
     for (int32_t i = 0; i < model.materialCount && i < TEXTURE_SLOTS; ++i) {
         const Material& material = model.materials[size_t(i)];
         if (material.bitmapFile[0] == '\0') {
@@ -154,7 +166,7 @@ void uploadPlainTextures(Model& model, const std::string& directory, uint64_t pi
         TextureImage image;
         std::string path;
         std::string error;
-        if (decodeBudgeted(directory, material.bitmapFile, pixelsLeft, budgeted, perTexture, image, path, error)) {
+        if (decodeBudgeted(directory, material.bitmapFile, budget, perTexture, image, path, error)) {
             uploadTextureImage(model.textureIds, i, image.width, image.height, image.rgb.data());
         } else {
             failed(i, material.bitmapFile, error);
@@ -171,12 +183,9 @@ void uploadPlainTextures(Model& model, const std::string& directory, uint64_t pi
 
 void uploadMaterialTextures(Model& model, MaterialDrawing& drawing, const std::string& directory,
                             uint64_t pixelBudget, uint64_t perTexture, const TextureFailure& failed) {
-    for (uint32_t& id : model.textureIds) {
-        id = 0;
-    }
+    clearTextureSlots(model);
 #if V3DS_HAVE_TEXTURE_FILES
-    const bool budgeted = pixelBudget != 0;
-    uint64_t pixelsLeft = pixelBudget;
+    PixelBudget budget(pixelBudget);
     for (int32_t i = 0; i < model.materialCount && i < TEXTURE_SLOTS; ++i) {
         const Material& material = model.materials[size_t(i)];
         const MaterialDetails* details = materialDetailsOf(model, i);
@@ -188,14 +197,14 @@ void uploadMaterialTextures(Model& model, MaterialDrawing& drawing, const std::s
         Picture colour;
         std::string error;
         const bool hasColour = material.bitmapFile[0] != '\0';
-        if (hasColour && !decodePicture(directory, material.bitmapFile, pixelsLeft, budgeted, perTexture, colour, error)) {
+        if (hasColour && !decodePicture(directory, material.bitmapFile, budget, perTexture, colour, error)) {
             failed(i, material.bitmapFile, error);
             continue;
         }
         Picture opacity;
         std::vector<uint8_t> alpha = colour.alpha;
         if (opacityName[0] != '\0') {
-            if (decodePicture(directory, opacityName, pixelsLeft, budgeted, perTexture, opacity, error)) {
+            if (decodePicture(directory, opacityName, budget, perTexture, opacity, error)) {
                 if (!hasColour) {
                     colour.width = opacity.width;
                     colour.height = opacity.height;

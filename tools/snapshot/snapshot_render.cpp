@@ -30,18 +30,19 @@ void drawUntextured(Model& model, int32_t materialIndex) {
     }
 }
 
+// A texture that cannot be made: a warning, and its material's objects drawn untextured.
+TextureFailure drawnUntextured(Model& model, const std::string& directory) {
+    return [&model, directory](int32_t material, const char* file, const std::string& reason) {
+        std::fprintf(stderr, "3ds-snapshot: warning: texture %s of material %s in %s: %s; drawn untextured\n", file,
+                     model.materials[size_t(material)].name, directory.c_str(), reason.c_str());
+        drawUntextured(model, material);
+    };
+}
+
 }  // namespace
 
 void uploadSnapshotTextures(Model& model, const std::string& directory) {
-    uploadPlainTextures(model, directory, SNAPSHOT_TEXTURE_PIXELS, 0,
-                        [&](int32_t material, const char* file, const std::string& reason) {
-                            std::fprintf(stderr,
-                                         "3ds-snapshot: warning: texture %s of material %s in %s: %s; drawn "
-                                         "untextured\n",
-                                         file, model.materials[size_t(material)].name, directory.c_str(),
-                                         reason.c_str());
-                            drawUntextured(model, material);
-                        });
+    uploadPlainTextures(model, directory, SNAPSHOT_TEXTURE_PIXELS, 0, drawnUntextured(model, directory));
 }
 
 bool loadSnapshotModel(Model& model, const std::string& path, std::string& error, bool faceGroups,
@@ -94,14 +95,7 @@ bool loadSnapshotModel(Model& model, const std::string& path, std::string& error
     prepareMaterialDrawing(model, DrawMesh(), materials->drawing);
     const std::string directory = directoryOf(path);
     uploadMaterialTextures(model, materials->drawing, directory, SNAPSHOT_TEXTURE_PIXELS, 0,
-                           [&](int32_t material, const char* file, const std::string& reason) {
-                               std::fprintf(stderr,
-                                            "3ds-snapshot: warning: texture %s of material %s in %s: %s; drawn "
-                                            "untextured\n",
-                                            file, model.materials[size_t(material)].name, directory.c_str(),
-                                            reason.c_str());
-                               drawUntextured(model, material);
-                           });
+                           drawnUntextured(model, directory));
     return true;
 }
 
