@@ -20,7 +20,7 @@
 #include "render/material_drawing.h"
 #include "render/mesh_drawing.h"
 #include "render/neutral_light.h"
-#include "offscreen_context.h"
+#include "render/offscreen_context.h"
 
 using namespace import3ds;
 

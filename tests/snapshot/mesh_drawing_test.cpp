@@ -10,7 +10,7 @@
 
 #include "draw_mesh.h"
 #include "render/mesh_drawing.h"
-#include "offscreen_context.h"
+#include "render/offscreen_context.h"
 
 using namespace import3ds;
 
