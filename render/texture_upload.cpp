@@ -10,8 +10,7 @@
 
 using namespace import3ds;
 
-void uploadTextureImage(uint32_t* textureIds, int32_t slot, int32_t width, int32_t height,
-                        const unsigned char* rgb) {
+void uploadTextureImage(uint32_t* textureIds, int32_t slot, int32_t width, int32_t height, const unsigned char* rgb) {
     assert(slot >= 0 && slot < TEXTURE_SLOTS);
     glGenTextures(1, &textureIds[slot]);
     // The rows are tightly packed three-byte pixels.

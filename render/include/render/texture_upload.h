@@ -8,5 +8,4 @@
 
 // Makes a mipmapped RGB texture from width x height tightly packed 3-byte pixels (the first
 // row at t = 0) and stores its name in textureIds[slot], slot in 0..TEXTURE_SLOTS-1.
-void uploadTextureImage(uint32_t* textureIds, int32_t slot, int32_t width, int32_t height,
-                        const unsigned char* rgb);
+void uploadTextureImage(uint32_t* textureIds, int32_t slot, int32_t width, int32_t height, const unsigned char* rgb);
