@@ -26,7 +26,7 @@
 #include "frame.h"
 #include "import3ds/model_importer.h"
 #include "model_bounds.h"
-#include "neutral_light.h"
+#include "render/neutral_light.h"
 
 using namespace import3ds;
 

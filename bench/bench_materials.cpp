@@ -17,10 +17,10 @@
 #include "frame.h"
 #include "import3ds/material_details.h"
 #include "import3ds/model_importer.h"
-#include "material_drawing.h"
-#include "mesh_drawing.h"
-#include "neutral_light.h"
-#include "offscreen_context.h"
+#include "render/material_drawing.h"
+#include "render/mesh_drawing.h"
+#include "render/neutral_light.h"
+#include "render/offscreen_context.h"
 
 using namespace import3ds;
 

@@ -9,7 +9,7 @@
 
 #include <GL/gl.h>
 
-#include "offscreen_context.h"
+#include "render/offscreen_context.h"
 
 int main(int argc, char** argv) {
     const int side = argc == 2 ? std::atoi(argv[1]) : 0;

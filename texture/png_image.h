@@ -8,13 +8,7 @@
 #include <string>
 #include <vector>
 
-// width x height pixels, 3 bytes each (red, green, blue), rows tightly packed, the top row
-// of the picture first (the order PNG stores).
-struct RgbImage {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;
-};
+#include "rgb_image.h"
 
 // Writes an opaque 8-bit RGB PNG. False, with the reason in `error`, on failure.
 bool writePng(const std::string& path, const RgbImage& image, std::string& error);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // 8-bit RGBA pictures and their PNG files, through libpng's simplified API: the thumbnails'
-// transparent background needs the alpha channel that RgbImage (png_image.h) has not.
+// transparent background needs the alpha channel that RgbImage (rgb_image.h) has not.
 #pragma once
 
 #include <cstdint>

@@ -11,16 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "rgb_image.h"
 #include "texture_lookup.h"
-
-// width x height pixels, 3 bytes each (red, green, blue), rows tightly packed, the first row
-// being the one texture coordinate t = 0 addresses (the bottom row of the picture), as the
-// viewer's bitmap loader delivers them.
-struct TextureImage {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;
-};
 
 // Decodes a texture file's bytes. An image of more than `maxPixels` pixels (0: no budget
 // beyond each decoder's own cap) is refused from its header, before its pixels are decoded.

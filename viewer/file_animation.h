@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "import3ds/model.h"
-#include "mesh_drawing.h"
+#include "render/mesh_drawing.h"
 #include "model_bounds.h"
 #include "scene_evaluation.h"
 

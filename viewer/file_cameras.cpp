@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "neutral_light.h"
+#include "render/neutral_light.h"
 
 using namespace import3ds;
 

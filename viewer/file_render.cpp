@@ -6,7 +6,7 @@
 #include <GL/glu.h>
 
 #include "file_cameras.h"
-#include "neutral_light.h"
+#include "render/neutral_light.h"
 
 namespace {
 

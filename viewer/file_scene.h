@@ -7,8 +7,8 @@
 #include "draw_mesh.h"
 #include "file_animation.h"
 #include "import3ds/model.h"
-#include "material_drawing.h"
-#include "mesh_drawing.h"
+#include "render/material_drawing.h"
+#include "render/mesh_drawing.h"
 #include "model_bounds.h"
 #include "up_axis.h"
 

@@ -4,6 +4,7 @@
 #include <GL/glu.h>
 
 #include "frame.h"
+#include "render/light_setter.h"
 
 namespace {
 
@@ -21,14 +22,7 @@ const GLdouble FIELD_OF_VIEW = 45.0;
 const GLdouble NEAR_PLANE = 0.5;
 const GLdouble FAR_PLANE = 150.0;
 
-// The position goes last: GL transforms it by the modelview matrix current at that call.
-void setLight(GLenum light, const GLfloat* position) {
-    glLightfv(light, GL_AMBIENT, LIGHT_AMBIENT);
-    glLightfv(light, GL_DIFFUSE, LIGHT_DIFFUSE);
-    glLightfv(light, GL_SPECULAR, LIGHT_SPECULAR);
-    glLightfv(light, GL_POSITION, position);
-    glEnable(light);
-}
+const LightColours LIGHT_COLOURS = {LIGHT_AMBIENT, LIGHT_DIFFUSE, LIGHT_SPECULAR};
 
 }  // namespace
 
@@ -49,8 +43,8 @@ void applyLighting() {
     glEnable(GL_COLOR_MATERIAL);
     glEnable(GL_LIGHTING);
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, LIGHT_AMBIENT);
-    setLight(GL_LIGHT0, LIGHT0_POSITION);
-    setLight(GL_LIGHT1, LIGHT1_POSITION);
+    setLight(GL_LIGHT0, LIGHT_COLOURS, LIGHT0_POSITION);
+    setLight(GL_LIGHT1, LIGHT_COLOURS, LIGHT1_POSITION);
     glMaterialfv(GL_FRONT, GL_SPECULAR, MATERIAL_SPECULAR);
     glMateriali(GL_FRONT, GL_SHININESS, MATERIAL_SHININESS);
 }

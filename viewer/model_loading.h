@@ -13,11 +13,6 @@
 // cannot be loaded ends the process with a message on standard error and status 1.
 void loadModel(import3ds::Model& model, const char* fileName);
 
-// Makes a mipmapped RGB texture from width x height tightly packed 3-byte pixels (the first
-// row at t = 0) and stores its name in textureIds[slot], slot in 0..TEXTURE_SLOTS-1.
-void uploadTextureImage(uint32_t* textureIds, int32_t slot, int32_t width, int32_t height,
-                        const unsigned char* rgb);
-
 // Loads the bitmap and stores a new mipmapped RGB texture's name in textureIds[slot],
 // slot in 0..TEXTURE_SLOTS-1. A null file name does nothing.
 void uploadBitmapTexture(uint32_t* textureIds, const char* fileName, int32_t slot);

@@ -2,7 +2,6 @@
 // Back buffer to a numbered PNG file.
 #include "window_png.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -47,23 +46,16 @@ bool saveWindowPng(int width, int height, char* path, size_t pathSize) {
         std::snprintf(path, pathSize, "every name up to 3ds-viewer-%d.png is taken", MAX_NUMBER);
         return false;
     }
-    const size_t row = static_cast<size_t>(width) * 3;
-    RgbImage image;
-    image.width = width;
-    image.height = height;
+    RgbPixels<RowOrder::BottomFirst> read;
+    read.width = width;
+    read.height = height;
     // The PNG writer takes a vector: the one allocation here that could throw.
-    image.rgb.resize(row * static_cast<size_t>(height));
+    read.rgb.resize(static_cast<size_t>(width) * 3 * static_cast<size_t>(height));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, image.rgb.data());
-    // GL's first row is the bottom one, PNG's the top one.
-    for (int y = 0; y < height / 2; ++y) {
-        uint8_t* top = image.rgb.data() + static_cast<size_t>(y) * row;
-        uint8_t* bottom = image.rgb.data() + static_cast<size_t>(height - 1 - y) * row;
-        std::swap_ranges(top, top + row, bottom);
-    }
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, read.rgb.data());
     std::string error;
-    if (!writePng(path, image, error)) {
+    if (!writePng(path, withRowsTurned(std::move(read)), error)) {
         std::snprintf(path, pathSize, "%s", error.c_str());
         return false;
     }

@@ -14,8 +14,8 @@
 #include "draw_mesh.h"
 #include "face_group_files.h"
 #include "import3ds/model_importer.h"
-#include "mesh_drawing.h"
-#include "offscreen_context.h"
+#include "render/mesh_drawing.h"
+#include "render/offscreen_context.h"
 #include "test_dir.h"
 
 using namespace import3ds;

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "material_fixtures.h"
-#include "offscreen_context.h"
+#include "render/offscreen_context.h"
 #include "snapshot_render.h"
 #include "test_dir.h"
 #include "frame.h"

@@ -9,8 +9,8 @@
 #include <GL/gl.h>
 
 #include "draw_mesh.h"
-#include "mesh_drawing.h"
-#include "offscreen_context.h"
+#include "render/mesh_drawing.h"
+#include "render/offscreen_context.h"
 
 using namespace import3ds;
 

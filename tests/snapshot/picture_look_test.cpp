@@ -11,7 +11,7 @@
 
 #include "chunk_writer.h"
 #include "frame.h"
-#include "offscreen_context.h"
+#include "render/offscreen_context.h"
 #include "sgi_writer.h"
 #include "snapshot_render.h"
 #include "test_dir.h"

@@ -11,7 +11,7 @@
 #include "bmp_writer.h"
 #include "chunk_writer.h"
 #include "frame.h"
-#include "offscreen_context.h"
+#include "render/offscreen_context.h"
 #include "snapshot_render.h"
 #include "stb_image_write.h"
 #include "test_dir.h"

@@ -58,7 +58,10 @@ ExportedImage::Alpha pngAlpha(const std::string& path) {
 
 }  // namespace
 
-bool encodePngBottomUp(int width, int height, const std::vector<uint8_t>& rgb, std::vector<uint8_t>& png) {
+bool encodePngBottomUp(const TextureImage& pixels, std::vector<uint8_t>& png) {
+    const int width = pixels.width;
+    const int height = pixels.height;
+    const std::vector<uint8_t>& rgb = pixels.rgb;
     if (width <= 0 || height <= 0 || rgb.size() != size_t{3} * static_cast<size_t>(width) * static_cast<size_t>(height)) {
         return false;
     }
@@ -129,7 +132,7 @@ void exportTextures(const Model& model, const std::string& modelPath, MaterialTe
             image.extension = isJpeg(bytes) ? "jpg" : "png";
             image.bytes.swap(bytes);
             if (image.mimeType == "image/png") image.alpha = pngAlpha(files[f]);
-        } else if (encodePngBottomUp(pixels.width, pixels.height, pixels.rgb, image.bytes)) {
+        } else if (encodePngBottomUp(pixels, image.bytes)) {
             image.mimeType = "image/png";
             image.extension = "png";
             image.converted = true;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "import3ds/model.h"
+#include "rgb_image.h"
 
 struct ExportedImage {
     std::string mimeType;   // image/png or image/jpeg
@@ -46,5 +47,5 @@ constexpr uint64_t EXPORT_TEXTURE_MAX_PIXELS = uint64_t{1} << 26;
 // shared by several materials are encoded once; up to `threads` files are encoded at once.
 void exportTextures(const import3ds::Model& model, const std::string& modelPath, MaterialTextures& out, unsigned threads = 1);
 
-// Encodes RGB pixels (rows from the image's bottom, as TextureImage holds them) as PNG.
-bool encodePngBottomUp(int width, int height, const std::vector<uint8_t>& rgb, std::vector<uint8_t>& png);
+// Encodes a decoded texture (bottom row first) as PNG, which stores the top row first.
+bool encodePngBottomUp(const TextureImage& pixels, std::vector<uint8_t>& png);

@@ -17,7 +17,7 @@
 
 #include "frame.h"
 #include "import3ds/model_importer.h"
-#include "offscreen_context.h"
+#include "render/offscreen_context.h"
 #include "snapshot_render.h"
 #include "snapshot_scene.h"
 

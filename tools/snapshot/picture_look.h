@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "neutral_light.h"  // applyNeutralLighting, the light of model pictures
+#include "render/neutral_light.h"  // applyNeutralLighting, the light of model pictures
 
 struct Background {
     bool transparent = true;  // alpha 0 behind the model

@@ -15,7 +15,7 @@
 
 #include "frame.h"
 #include "import3ds/model_importer.h"
-#include "offscreen_context.h"
+#include "render/offscreen_context.h"
 #include "picture_batch.h"
 #include "png_image.h"
 #include "snapshot_options.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "offscreen_context.h"
+#include "render/offscreen_context.h"
 #include "parse_integer.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "draw_mesh.h"
 #include "frame.h"
 #include "import3ds/face_groups.h"
-#include "mesh_drawing.h"
+#include "render/mesh_drawing.h"
 #include "model_loading.h"
 #include "model_framing.h"
 #include "import3ds/load.h"
@@ -30,34 +30,19 @@ void drawUntextured(Model& model, int32_t materialIndex) {
     }
 }
 
+// A texture that cannot be made: a warning, and its material's objects drawn untextured.
+TextureFailure drawnUntextured(Model& model, const std::string& directory) {
+    return [&model, directory](int32_t material, const char* file, const std::string& reason) {
+        std::fprintf(stderr, "3ds-snapshot: warning: texture %s of material %s in %s: %s; drawn untextured\n", file,
+                     model.materials[size_t(material)].name, directory.c_str(), reason.c_str());
+        drawUntextured(model, material);
+    };
+}
+
 }  // namespace
 
 void uploadSnapshotTextures(Model& model, const std::string& directory) {
-    for (uint32_t& id : model.textureIds) {
-        id = 0;
-    }
-    uint64_t pixelsLeft = SNAPSHOT_TEXTURE_PIXELS;
-    for (int32_t i = 0; i < model.materialCount && i < TEXTURE_SLOTS; ++i) {
-        const Material& material = model.materials[static_cast<size_t>(i)];
-        if (material.bitmapFile[0] == '\0') {
-            continue;
-        }
-        const TextureLookup lookup = findTextureFrom(directory, material.bitmapFile);
-        TextureImage image;
-        std::string error = "not found beside the model or in its texture folders";
-        // A budget of 0 would mean none to the decoder: a spent budget refuses here.
-        if (!lookup.path.empty() && pixelsLeft == 0) {
-            error = "the model's texture budget is spent";
-        } else if (!lookup.path.empty() && loadTextureFile(lookup.path, image, error, pixelsLeft)) {
-            pixelsLeft -= uint64_t(image.width) * uint64_t(image.height);
-            // The same texture object the viewer makes from a loaded bitmap.
-            uploadTextureImage(model.textureIds, i, image.width, image.height, image.rgb.data());
-            continue;
-        }
-        std::fprintf(stderr, "3ds-snapshot: warning: texture %s of material %s in %s: %s; drawn untextured\n",
-                     material.bitmapFile, material.name, directory.c_str(), error.c_str());
-        drawUntextured(model, i);
-    }
+    uploadPlainTextures(model, directory, SNAPSHOT_TEXTURE_PIXELS, 0, drawnUntextured(model, directory));
 }
 
 bool loadSnapshotModel(Model& model, const std::string& path, std::string& error, bool faceGroups,
@@ -110,14 +95,7 @@ bool loadSnapshotModel(Model& model, const std::string& path, std::string& error
     prepareMaterialDrawing(model, DrawMesh(), materials->drawing);
     const std::string directory = directoryOf(path);
     uploadMaterialTextures(model, materials->drawing, directory, SNAPSHOT_TEXTURE_PIXELS, 0,
-                           [&](int32_t material, const char* file, const std::string& reason) {
-                               std::fprintf(stderr,
-                                            "3ds-snapshot: warning: texture %s of material %s in %s: %s; drawn "
-                                            "untextured\n",
-                                            file, model.materials[size_t(material)].name, directory.c_str(),
-                                            reason.c_str());
-                               drawUntextured(model, material);
-                           });
+                           drawnUntextured(model, directory));
     return true;
 }
 

@@ -8,7 +8,7 @@
 
 #include "crease_normals.h"
 #include "import3ds/model.h"
-#include "material_drawing.h"
+#include "render/material_drawing.h"
 #include "model_framing.h"
 #include "picture_look.h"
 #include "up_axis.h"
@@ -36,9 +36,10 @@ const int SCENE_HEIGHT = 500;
 bool loadSnapshotModel(import3ds::Model& model, const std::string& path, std::string& error, bool faceGroups = false,
                        MaterialPicture* materials = nullptr, bool keyframer = false);
 
-// Turns the model's material bitmaps into textures, the viewer's way (mipmapped RGB, linear
-// filters), in ascending material order, looking for them from the model's folder
-// `directory` (findTextureFrom).
+// Turns the model's material bitmaps into plain textures (uploadPlainTextures,
+// material_drawing.h), looking for them from the model's folder `directory` under the
+// snapshot's texture budget; a texture that cannot be made is a warning and its material's
+// objects are drawn untextured.
 void uploadSnapshotTextures(import3ds::Model& model, const std::string& directory);
 
 // Deletes the model's GL textures, so that a batch drawing many models in one context does

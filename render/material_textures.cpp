@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The textures of the material drawing: the texture map's and the opacity map's files
-// decoded through the texture layer, baked with the material's look, uploaded with the
-// map's wrapping.
+// The textures of a model drawn from a file: the bitmap of each material found and decoded
+// through the texture layer under one budget rule, then uploaded plain (the sample frame
+// of the snapshot tool) or, for the material drawing, with the opacity map's, baked with the
+// material's look and uploaded with the map's wrapping.
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <GL/glext.h>
@@ -10,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "material_drawing.h"
-#include "model_loading.h"
+#include "render/material_drawing.h"
+#include "render/texture_upload.h"
 
 #if V3DS_HAVE_TEXTURE_FILES
 #include "png_rgba_image.h"
@@ -42,10 +43,21 @@ bool isPng(const std::string& path) {
     return got == sizeof head && std::memcmp(head, MAGIC, sizeof head) == 0;
 }
 
-// Decoded with the texture layer's budget; a PNG is read once more for its alpha channel
-// (the pixel count is then known to be within the budget).
-bool decodePicture(const std::string& directory, const char* name, uint64_t& pixelsLeft, bool budgeted,
-                   uint64_t perTexture, Picture& out, std::string& error) {
+// The decoded pixels all of a model's textures may still have together.
+struct PixelBudget {
+    explicit PixelBudget(uint64_t total) : budgeted(total != 0), pixelsLeft(total) {}
+    bool budgeted;  // false: no budget of all textures together
+    uint64_t pixelsLeft;
+};
+
+// Finds the texture `name` from `directory` and decodes it within the budgets: the pixels
+// left of all textures together when there is such a budget (spent: refused before
+// decoding, since 0 would mean no budget to the decoder), and `perTexture` (0: none) for
+// this one. The path found goes to `path`.
+bool decodeBudgeted(const std::string& directory, const char* name, PixelBudget& budget, uint64_t perTexture,
+                    TextureImage& image, std::string& path, std::string& error) {
+    const bool budgeted = budget.budgeted;
+    uint64_t& pixelsLeft = budget.pixelsLeft;
     const TextureLookup lookup = findTextureFrom(directory, name);
     if (lookup.path.empty()) {
         error = "not found beside the model or in its texture folders";
@@ -55,18 +67,28 @@ bool decodePicture(const std::string& directory, const char* name, uint64_t& pix
         error = "the model's texture budget is spent";
         return false;
     }
-    TextureImage image;
     uint64_t cap = budgeted ? pixelsLeft : perTexture;
     if (perTexture != 0 && perTexture < cap) cap = perTexture;
     if (!loadTextureFile(lookup.path, image, error, cap)) return false;
     if (budgeted) pixelsLeft -= uint64_t(image.width) * uint64_t(image.height);
+    path = lookup.path;
+    return true;
+}
+
+// Decoded with the texture layer's budget; a PNG is read once more for its alpha channel
+// (the pixel count is then known to be within the budget).
+bool decodePicture(const std::string& directory, const char* name, PixelBudget& budget, uint64_t perTexture,
+                   Picture& out, std::string& error) {
+    TextureImage image;
+    std::string path;
+    if (!decodeBudgeted(directory, name, budget, perTexture, image, path, error)) return false;
     out.width = image.width;
     out.height = image.height;
     out.rgb = std::move(image.rgb);
     out.alpha.clear();
     RgbaImage rgba;
     std::string ignored;
-    if (isPng(lookup.path) && readRgbaPng(lookup.path, rgba, ignored) && rgba.width == out.width &&
+    if (isPng(path) && readRgbaPng(path, rgba, ignored) && rgba.width == out.width &&
         rgba.height == out.height) {
         const size_t w = size_t(out.width), h = size_t(out.height);
         bool opaque = true;
@@ -123,16 +145,47 @@ void upload(Model& model, int32_t slot, const MaterialLook& look, const BakedTex
 
 #endif
 
-}  // namespace
-
-void uploadMaterialTextures(Model& model, MaterialDrawing& drawing, const std::string& directory,
-                            uint64_t pixelBudget, uint64_t perTexture, const TextureFailure& failed) {
+void clearTextureSlots(Model& model) {
     for (uint32_t& id : model.textureIds) {
         id = 0;
     }
+}
+
+}  // namespace
+
+void uploadPlainTextures(Model& model, const std::string& directory, uint64_t pixelBudget, uint64_t perTexture,
+                         const TextureFailure& failed) {
+    clearTextureSlots(model);
 #if V3DS_HAVE_TEXTURE_FILES
-    const bool budgeted = pixelBudget != 0;
-    uint64_t pixelsLeft = pixelBudget;
+    PixelBudget budget(pixelBudget);
+    for (int32_t i = 0; i < model.materialCount && i < TEXTURE_SLOTS; ++i) {
+        const Material& material = model.materials[size_t(i)];
+        if (material.bitmapFile[0] == '\0') {
+            continue;
+        }
+        TextureImage image;
+        std::string path;
+        std::string error;
+        if (decodeBudgeted(directory, material.bitmapFile, budget, perTexture, image, path, error)) {
+            uploadTextureImage(model.textureIds, i, image.width, image.height, image.rgb.data());
+        } else {
+            failed(i, material.bitmapFile, error);
+        }
+    }
+#else
+    (void)model;
+    (void)directory;
+    (void)pixelBudget;
+    (void)perTexture;
+    (void)failed;
+#endif
+}
+
+void uploadMaterialTextures(Model& model, MaterialDrawing& drawing, const std::string& directory,
+                            uint64_t pixelBudget, uint64_t perTexture, const TextureFailure& failed) {
+    clearTextureSlots(model);
+#if V3DS_HAVE_TEXTURE_FILES
+    PixelBudget budget(pixelBudget);
     for (int32_t i = 0; i < model.materialCount && i < TEXTURE_SLOTS; ++i) {
         const Material& material = model.materials[size_t(i)];
         const MaterialDetails* details = materialDetailsOf(model, i);
@@ -144,14 +197,14 @@ void uploadMaterialTextures(Model& model, MaterialDrawing& drawing, const std::s
         Picture colour;
         std::string error;
         const bool hasColour = material.bitmapFile[0] != '\0';
-        if (hasColour && !decodePicture(directory, material.bitmapFile, pixelsLeft, budgeted, perTexture, colour, error)) {
+        if (hasColour && !decodePicture(directory, material.bitmapFile, budget, perTexture, colour, error)) {
             failed(i, material.bitmapFile, error);
             continue;
         }
         Picture opacity;
         std::vector<uint8_t> alpha = colour.alpha;
         if (opacityName[0] != '\0') {
-            if (decodePicture(directory, opacityName, pixelsLeft, budgeted, perTexture, opacity, error)) {
+            if (decodePicture(directory, opacityName, budget, perTexture, opacity, error)) {
                 if (!hasColour) {
                     colour.width = opacity.width;
                     colour.height = opacity.height;

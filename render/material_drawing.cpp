@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "material_drawing.h"
+#include "render/material_drawing.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>

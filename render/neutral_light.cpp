@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "neutral_light.h"
+#include "render/neutral_light.h"
 
 #include <GL/gl.h>
+
+#include "render/light_setter.h"
 
 namespace {
 
@@ -16,14 +18,8 @@ const GLfloat SPECULAR[4] = {0.12f, 0.12f, 0.12f, 1.0f};
 const GLfloat AMBIENT[4] = {0.2f, 0.2f, 0.2f, 1.0f};
 const GLfloat NONE[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 const GLint SHININESS = 24;
-
-void setLight(GLenum light, const GLfloat* direction, const GLfloat* diffuse) {
-    glLightfv(light, GL_AMBIENT, NONE);
-    glLightfv(light, GL_DIFFUSE, diffuse);
-    glLightfv(light, GL_SPECULAR, SPECULAR);
-    glLightfv(light, GL_POSITION, direction);
-    glEnable(light);
-}
+const LightColours KEY = {NONE, KEY_DIFFUSE, SPECULAR};
+const LightColours FILL = {NONE, FILL_DIFFUSE, SPECULAR};
 
 }  // namespace
 
@@ -31,8 +27,8 @@ void applyNeutralLighting() {
     glEnable(GL_LIGHTING);
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, AMBIENT);
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
-    setLight(GL_LIGHT0, KEY_DIRECTION, KEY_DIFFUSE);
-    setLight(GL_LIGHT1, FILL_DIRECTION, FILL_DIFFUSE);
+    setLight(GL_LIGHT0, KEY, KEY_DIRECTION);
+    setLight(GL_LIGHT1, FILL, FILL_DIRECTION);
     // Drawing's colours become both sides' ambient and diffuse, as the viewer's do the front's.
     glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
     glEnable(GL_COLOR_MATERIAL);

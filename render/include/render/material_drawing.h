@@ -13,7 +13,7 @@
 
 #include "batch_order.h"
 #include "material_look.h"
-#include "mesh_drawing.h"
+#include "render/mesh_drawing.h"
 
 struct MaterialDrawing {
     std::vector<MaterialLook> looks;       // per material
@@ -38,6 +38,13 @@ using TextureFailure = std::function<void(int32_t material, const char* file, co
 // `perTexture` (0: none) those of each one.
 void uploadMaterialTextures(import3ds::Model& model, MaterialDrawing& drawing, const std::string& directory,
                             uint64_t pixelBudget, uint64_t perTexture, const TextureFailure& failed);
+
+// The plain textures of materials 0..TEXTURE_SLOTS-1 into model.textureIds, as the sample
+// mode makes them (uploadTextureImage: mipmapped RGB, linear filters), in ascending material
+// order: the texture map's file found and decoded with the same lookup, budgets and reasons
+// as uploadMaterialTextures; nothing of the look applied. A failed slot stays 0.
+void uploadPlainTextures(import3ds::Model& model, const std::string& directory, uint64_t pixelBudget,
+                         uint64_t perTexture, const TextureFailure& failed);
 
 struct MaterialDrawSettings {
     bool textures = true;

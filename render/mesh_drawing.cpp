@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "mesh_drawing.h"
+#include "render/mesh_drawing.h"
 
 #include <cstddef>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "offscreen_context.h"
+#include "render/offscreen_context.h"
 
 #include <cmath>
 #include <cstring>
