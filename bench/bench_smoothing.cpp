@@ -14,8 +14,8 @@
 #include "import3ds/face_groups.h"
 #include "import3ds/model_importer.h"
 #include "inputs.h"
-#include "crease_normals.h"
-#include "smoothing_normals.h"
+#include "mesh3ds/crease_normals.h"
+#include "mesh3ds/smoothing_normals.h"
 
 using namespace import3ds;
 

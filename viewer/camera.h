@@ -4,7 +4,7 @@
 // and planes to gluPerspective and gluLookAt.
 #pragma once
 
-#include "model_bounds.h"
+#include "mesh3ds/model_bounds.h"
 
 // Degrees. The start view: from the model's front (+z) turned towards +x, and above it.
 const double CAMERA_START_YAW = 35.0;

@@ -3,8 +3,8 @@
 // to GLUT. No GL, no allocation.
 #pragma once
 
-#include "crease_normals.h"
-#include "up_axis.h"
+#include "mesh3ds/crease_normals.h"
+#include "mesh3ds/up_axis.h"
 
 enum class ViewerMode {
     Samples,  // no file and no option of ours: the two sample models, as ever

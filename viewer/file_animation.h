@@ -10,7 +10,7 @@
 
 #include "import3ds/model.h"
 #include "render/mesh_drawing.h"
-#include "model_bounds.h"
+#include "mesh3ds/model_bounds.h"
 #include "scene_evaluation.h"
 
 struct FileAnimation {

@@ -23,8 +23,8 @@
 #include "import3ds/face_groups.h"
 #include "import3ds/material_details.h"
 #include "import3ds/model_importer.h"
-#include "crease_normals.h"
-#include "smoothing_normals.h"
+#include "mesh3ds/crease_normals.h"
+#include "mesh3ds/smoothing_normals.h"
 #include "scene_evaluation.h"
 #include "texture_files.h"
 #include <algorithm>

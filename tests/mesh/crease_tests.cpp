@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "crease_normals.h"
-#include "draw_mesh.h"
+#include "mesh3ds/crease_normals.h"
+#include "mesh3ds/draw_mesh.h"
 #include "face_group_files.h"
 #include "import3ds/model_importer.h"
 

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "draw_mesh.h"
+#include "mesh3ds/draw_mesh.h"
 #include "face_group_files.h"
 #include "import3ds/model_importer.h"
-#include "smoothing_normals.h"
+#include "mesh3ds/smoothing_normals.h"
 
 using namespace import3ds;
 

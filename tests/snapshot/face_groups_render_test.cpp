@@ -11,7 +11,7 @@
 
 #include <GL/gl.h>
 
-#include "draw_mesh.h"
+#include "mesh3ds/draw_mesh.h"
 #include "face_group_files.h"
 #include "import3ds/model_importer.h"
 #include "render/mesh_drawing.h"

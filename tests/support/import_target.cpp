@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "draw_mesh.h"
+#include "mesh3ds/draw_mesh.h"
 #include "fuzz_checks.h"
 #include "import3ds/face_groups.h"
 #include "import3ds/material_details.h"

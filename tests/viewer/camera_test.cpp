@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "camera.h"
-#include "model_bounds.h"
+#include "mesh3ds/model_bounds.h"
 
 using namespace import3ds;
 

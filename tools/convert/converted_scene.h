@@ -9,7 +9,7 @@
 #include "output_material.h"
 #include "prepared_mesh.h"
 #include "scene_graph.h"
-#include "up_axis.h"
+#include "mesh3ds/up_axis.h"
 #include "texture_export.h"
 
 enum class OutputFormat { Glb, Gltf, Obj };

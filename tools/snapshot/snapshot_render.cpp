@@ -6,7 +6,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include "draw_mesh.h"
+#include "mesh3ds/draw_mesh.h"
 #include "frame.h"
 #include "import3ds/face_groups.h"
 #include "render/mesh_drawing.h"

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <string>
 
-#include "crease_normals.h"
+#include "mesh3ds/crease_normals.h"
 #include "import3ds/model.h"
 #include "render/material_drawing.h"
 #include "model_framing.h"
 #include "picture_look.h"
-#include "up_axis.h"
+#include "mesh3ds/up_axis.h"
 
 // What `model` and `-s` pictures draw beyond the plain model: the materials' details, the
 // up axis and the crease angle of objects without smoothing groups.

@@ -7,7 +7,7 @@
 
 #include "import3ds/face_groups.h"
 #include "import3ds/keyframer.h"
-#include "model_bounds.h"
+#include "mesh3ds/model_bounds.h"
 #include "model_framing.h"
 #include "scene_bake.h"
 #include "scene_evaluation.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "draw_mesh.h"
+#include "mesh3ds/draw_mesh.h"
 
 // The mean position of each batch's corners, in model coordinates; (0, 0, 0) for a batch
 // without corners.

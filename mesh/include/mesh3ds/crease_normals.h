@@ -6,7 +6,7 @@
 #pragma once
 
 #include "import3ds/model.h"
-#include "smoothing_normals.h"
+#include "mesh3ds/smoothing_normals.h"
 
 // The crease angle the viewer's file mode and the snapshot tool use unless told otherwise.
 constexpr float DEFAULT_CREASE_DEGREES = 60.0f;
