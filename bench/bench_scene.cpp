@@ -11,7 +11,7 @@
 
 #include "import3ds/model_importer.h"
 #include "keyframer_writer.h"
-#include "scene_evaluation.h"
+#include "scene3ds/scene_evaluation.h"
 
 using namespace import3ds;
 

@@ -11,7 +11,7 @@
 #include "import3ds/model.h"
 #include "render/mesh_drawing.h"
 #include "mesh3ds/model_bounds.h"
-#include "scene_evaluation.h"
+#include "scene3ds/scene_evaluation.h"
 
 struct FileAnimation {
     SceneEvaluation scene;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "mesh3ds/model_bounds.h"
-#include "scene_evaluation.h"
+#include "scene3ds/scene_evaluation.h"
 
 // Projection and modelview of `view` for a width x height window, the neutral lights set
 // under the identity as for the free camera; planes around `bounds`.

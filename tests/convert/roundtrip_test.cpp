@@ -25,7 +25,7 @@
 #include "import3ds/model_importer.h"
 #include "mesh3ds/crease_normals.h"
 #include "mesh3ds/smoothing_normals.h"
-#include "scene_evaluation.h"
+#include "scene3ds/scene_evaluation.h"
 #include "texture_files.h"
 #include <algorithm>
 

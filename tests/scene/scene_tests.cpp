@@ -16,8 +16,8 @@
 #include "import3ds/keyframer.h"
 #include "import3ds/model_importer.h"
 #include "keyframer_writer.h"
-#include "scene_bake.h"
-#include "scene_evaluation.h"
+#include "scene3ds/scene_bake.h"
+#include "scene3ds/scene_evaluation.h"
 
 using namespace import3ds;
 

@@ -8,7 +8,7 @@
 #include "import3ds/face_groups.h"
 #include "import3ds/material_details.h"
 #include "import3ds/keyframer.h"
-#include "scene_evaluation.h"
+#include "scene3ds/scene_evaluation.h"
 #include "import3ds/model.h"
 #include "import3ds/load.h"
 #include "import3ds/model_importer.h"

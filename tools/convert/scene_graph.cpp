@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "import3ds/keyframer.h"
-#include "scene_evaluation.h"
+#include "scene3ds/scene_evaluation.h"
 
 using namespace import3ds;
 

@@ -10,7 +10,7 @@
 #include "import3ds/face_groups.h"
 #include "import3ds/material_details.h"
 #include "import3ds/keyframer.h"
-#include "scene_evaluation.h"
+#include "scene3ds/scene_evaluation.h"
 #include "quoted_text.h"
 #include "texture_lookup.h"
 

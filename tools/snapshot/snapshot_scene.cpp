@@ -9,8 +9,8 @@
 #include "import3ds/keyframer.h"
 #include "mesh3ds/model_bounds.h"
 #include "model_framing.h"
-#include "scene_bake.h"
-#include "scene_evaluation.h"
+#include "scene3ds/scene_bake.h"
+#include "scene3ds/scene_evaluation.h"
 #include "snapshot_budget.h"
 #include "snapshot_render.h"
 

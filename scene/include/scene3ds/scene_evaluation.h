@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "import3ds/keyframer.h"
-#include "scene_math.h"
-#include "track_splines.h"
+#include "scene3ds/scene_math.h"
+#include "scene3ds/track_splines.h"
 
 struct SceneInstance {
     int32_t object;       // into import3ds::Model::objects

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "import3ds/keyframer.h"
-#include "scene_math.h"
+#include "scene3ds/scene_math.h"
 
 // A key's incoming and outgoing tangents, and for rotations its own turn (a quaternion's
 // log). They depend on the track alone, so they are made once per track.

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "import3ds/model.h"
-#include "scene_evaluation.h"
+#include "scene3ds/scene_evaluation.h"
 
 // Fills `out` (empty) with the materials of `source` and one object per instance of `scene`
 // at its last evaluated frame, each named as its source object, with copies of its texture
