@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "bitmap_loader.h"
+#include "bitmap3ds/bitmap_loader.h"
 #include "inputs.h"
 
 namespace {

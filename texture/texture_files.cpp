@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "bitmap_loader.h"
+#include "bitmap3ds/bitmap_loader.h"
 #include "sgi_image.h"
 #include "library_decoders.h"
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "bitmap_loader.h"
+#include "bitmap3ds/bitmap_loader.h"
 #include "import3ds/model_importer.h"
 #include "render/texture_upload.h"
 

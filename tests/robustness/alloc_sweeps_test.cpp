@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "alloc_hook.h"
-#include "bitmap_loader.h"
+#include "bitmap3ds/bitmap_loader.h"
 #include "fuzz_checks.h"
 #include "import3ds/model.h"
 #include "import3ds/load.h"

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "bitmap_loader.h"
+#include "bitmap3ds/bitmap_loader.h"
 #include "bmp_builder.h"
 #include "fuzz_checks.h"
 #include "sweep_support.h"

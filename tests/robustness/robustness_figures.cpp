@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "bitmap_loader.h"
+#include "bitmap3ds/bitmap_loader.h"
 #include "bmp_builder.h"
 #include "import3ds/chunk_ids.h"
 #include "chunk_writer.h"

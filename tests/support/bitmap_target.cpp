@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "bitmap_loader.h"
+#include "bitmap3ds/bitmap_loader.h"
 #include "fuzz_checks.h"
 
 BitmapOutcome checkBitmapRecord(BitmapImage* image) {
