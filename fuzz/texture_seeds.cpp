@@ -13,7 +13,7 @@
 #include "bmp_writer.h"
 #include "sgi_writer.h"
 #include "stb_image_write.h"
-#include "texture_files.h"
+#include "texture3ds/texture_files.h"
 #include "texture_target.h"
 
 namespace {

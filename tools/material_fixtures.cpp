@@ -10,7 +10,7 @@
 #include "import3ds/chunk_ids.h"
 #include "import3ds/face_groups.h"
 #include "material_writer.h"
-#include "png_rgba_image.h"
+#include "texture3ds/png_rgba_image.h"
 
 using namespace import3ds;
 

@@ -13,7 +13,7 @@
 #include "import3ds/keyframer.h"
 #include "keyframer_writer.h"
 #include "material_writer.h"
-#include "png_rgba_image.h"
+#include "texture3ds/png_rgba_image.h"
 #include "sgi_writer.h"
 
 using namespace import3ds;

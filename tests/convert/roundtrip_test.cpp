@@ -26,7 +26,7 @@
 #include "mesh3ds/crease_normals.h"
 #include "mesh3ds/smoothing_normals.h"
 #include "scene3ds/scene_evaluation.h"
-#include "texture_files.h"
+#include "texture3ds/texture_files.h"
 #include <algorithm>
 
 using namespace import3ds;

@@ -13,8 +13,8 @@
 
 #include "chunk_writer.h"
 #include "keyframer_writer.h"
-#include "png_image.h"
-#include "png_rgba_image.h"
+#include "texture3ds/png_image.h"
+#include "texture3ds/png_rgba_image.h"
 #include "test_dir.h"
 #include "v3ds_version.h"
 

@@ -15,7 +15,7 @@
 #include "snapshot_render.h"
 #include "test_dir.h"
 #include "frame.h"
-#include "png_rgba_image.h"
+#include "texture3ds/png_rgba_image.h"
 
 using namespace import3ds;
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "sgi_image.h"
-#include "texture_files.h"
+#include "texture3ds/sgi_image.h"
+#include "texture3ds/texture_files.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "sgi_writer.h"
 #include "stb_image_write.h"
 #include "test_dir.h"
-#include "texture_files.h"
+#include "texture3ds/texture_files.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "test_dir.h"
-#include "texture_files.h"
+#include "texture3ds/texture_files.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "import3ds/model.h"
-#include "rgb_image.h"
+#include "texture3ds/rgb_image.h"
 
 struct ExportedImage {
     std::string mimeType;   // image/png or image/jpeg

@@ -12,7 +12,7 @@
 
 #include "image_compare.h"
 #include "parse_integer.h"
-#include "png_image.h"
+#include "texture3ds/png_image.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "import3ds/keyframer.h"
 #include "scene3ds/scene_evaluation.h"
 #include "quoted_text.h"
-#include "texture_lookup.h"
+#include "texture3ds/texture_lookup.h"
 
 using namespace import3ds;
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "png_image.h"
+#include "texture3ds/png_image.h"
 
 struct ImageDifference {
     bool sameSize = false;

@@ -17,7 +17,7 @@
 #include "import3ds/model_importer.h"
 #include "render/offscreen_context.h"
 #include "picture_batch.h"
-#include "png_image.h"
+#include "texture3ds/png_image.h"
 #include "snapshot_options.h"
 #include "snapshot_render.h"
 #include "snapshot_budget.h"

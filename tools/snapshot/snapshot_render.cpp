@@ -16,7 +16,7 @@
 #include "import3ds/model_importer.h"
 #include "picture_look.h"
 #include "snapshot_budget.h"
-#include "texture_files.h"
+#include "texture3ds/texture_files.h"
 
 using namespace import3ds;
 

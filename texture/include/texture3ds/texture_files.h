@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "rgb_image.h"
-#include "texture_lookup.h"
+#include "texture3ds/rgb_image.h"
+#include "texture3ds/texture_lookup.h"
 
 // Decodes a texture file's bytes. An image of more than `maxPixels` pixels (0: no budget
 // beyond each decoder's own cap) is refused from its header, before its pixels are decoded.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "rgb_image.h"
+#include "texture3ds/rgb_image.h"
 
 // Writes an opaque 8-bit RGB PNG. False, with the reason in `error`, on failure.
 bool writePng(const std::string& path, const RgbImage& image, std::string& error);
