@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "import3ds/model_importer.h"
-#include "keyframer_writer.h"
+#include "writers3ds/keyframer_writer.h"
 #include "scene3ds/scene_evaluation.h"
 
 using namespace import3ds;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "bmp_writer.h"
+#include "writers3ds/bmp_writer.h"
 #include "import3ds/model_importer.h"
 #include "inputs.h"
 

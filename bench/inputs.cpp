@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "bmp_rle.h"
-#include "bmp_writer.h"
+#include "writers3ds/bmp_writer.h"
 #include "import3ds/chunk_ids.h"
 
 using namespace import3ds;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "chunk_writer.h"
+#include "writers3ds/chunk_writer.h"
 #include "import3ds/model.h"
 
 // A torus grid in file terms (z up), with texture coordinates when `texCoords` is set.

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "bmp_writer.h"
+#include "writers3ds/bmp_writer.h"
 #include "sgi_writer.h"
 #include "stb_image_write.h"
 #include "texture3ds/texture_files.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "chunk_writer.h"
+#include "writers3ds/chunk_writer.h"
 
 #include <cassert>
 #include <cstdio>

@@ -4,7 +4,7 @@
 // (null and sanitizer-silent), and loading through the file-name entry point.
 #include "bitmap3ds/bitmap_loader.h"
 #include "bmp_builder.h"
-#include "bmp_writer.h"
+#include "writers3ds/bmp_writer.h"
 #include "import3ds/little_endian.h"
 
 #include <gtest/gtest.h>

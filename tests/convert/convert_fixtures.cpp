@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <limits>
 
-#include "bmp_writer.h"
-#include "chunk_writer.h"
+#include "writers3ds/bmp_writer.h"
+#include "writers3ds/chunk_writer.h"
 #include "import3ds/chunk_ids.h"
 #include "import3ds/face_groups.h"
 #include "import3ds/keyframer.h"
-#include "keyframer_writer.h"
-#include "material_writer.h"
+#include "writers3ds/keyframer_writer.h"
+#include "writers3ds/material_writer.h"
 #include "texture3ds/png_rgba_image.h"
 #include "sgi_writer.h"
 

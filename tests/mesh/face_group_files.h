@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "chunk_writer.h"
+#include "writers3ds/chunk_writer.h"
 #include "import3ds/chunk_ids.h"
 #include "import3ds/face_groups.h"
 #include "import3ds/model.h"

@@ -24,7 +24,7 @@
 #include "bitmap3ds/bitmap_loader.h"
 #include "bmp_builder.h"
 #include "import3ds/chunk_ids.h"
-#include "chunk_writer.h"
+#include "writers3ds/chunk_writer.h"
 #include "import3ds/model_importer.h"
 
 using namespace import3ds;

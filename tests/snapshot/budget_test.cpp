@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bmp_builder.h"
-#include "chunk_writer.h"
+#include "writers3ds/chunk_writer.h"
 #include "import3ds/model_importer.h"
 #include "texture3ds/png_image.h"
 #include "snapshot_budget.h"

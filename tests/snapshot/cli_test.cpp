@@ -11,8 +11,8 @@
 
 #include <sys/stat.h>
 
-#include "chunk_writer.h"
-#include "keyframer_writer.h"
+#include "writers3ds/chunk_writer.h"
+#include "writers3ds/keyframer_writer.h"
 #include "texture3ds/png_image.h"
 #include "texture3ds/png_rgba_image.h"
 #include "test_dir.h"

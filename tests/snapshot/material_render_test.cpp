@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-#include "material_fixtures.h"
+#include "material_fixtures/material_fixtures.h"
 #include "render/offscreen_context.h"
 #include "snapshot_render.h"
 #include "test_dir.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "chunk_writer.h"
+#include "writers3ds/chunk_writer.h"
 #include "frame.h"
 #include "render/offscreen_context.h"
 #include "sgi_writer.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "bmp_writer.h"
-#include "chunk_writer.h"
+#include "writers3ds/bmp_writer.h"
+#include "writers3ds/chunk_writer.h"
 #include "frame.h"
 #include "render/offscreen_context.h"
 #include "snapshot_render.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "bmp_rle.h"
-#include "bmp_writer.h"
+#include "writers3ds/bmp_writer.h"
 
 namespace bmpbuilder {
 

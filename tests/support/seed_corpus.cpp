@@ -2,11 +2,11 @@
 #include "seed_corpus.h"
 
 #include "bmp_builder.h"
-#include "bmp_writer.h"
+#include "writers3ds/bmp_writer.h"
 #include "import3ds/chunk_ids.h"
-#include "chunk_writer.h"
-#include "material_writer.h"
-#include "keyframer_writer.h"
+#include "writers3ds/chunk_writer.h"
+#include "writers3ds/material_writer.h"
+#include "writers3ds/keyframer_writer.h"
 
 using namespace import3ds;
 

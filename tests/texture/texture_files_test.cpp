@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "bmp_writer.h"
+#include "writers3ds/bmp_writer.h"
 #include "sgi_writer.h"
 #include "stb_image_write.h"
 #include "test_dir.h"

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "bmp_writer.h"
-#include "chunk_writer.h"
+#include "writers3ds/bmp_writer.h"
+#include "writers3ds/chunk_writer.h"
 #include "handlers.h"
 #include "model_loading.h"
 #include "startup.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "converted_scene.h"
-#include "import_budget.h"
+#include "import_budget/import_budget.h"
 
 struct ConvertJob {
     std::string input;   // a 3DS file

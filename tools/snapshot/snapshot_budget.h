@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "import3ds/model.h"
-#include "import_budget.h"
+#include "import_budget/import_budget.h"
 
 // Decoded texture pixels of one model, all its textures together: 4096 x 4096, or sixteen
 // 1024 x 1024 textures. A texture past what is left is refused and its objects are drawn

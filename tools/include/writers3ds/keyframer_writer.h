@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "chunk_writer.h"
+#include "writers3ds/chunk_writer.h"
 
 struct KfKey {
     uint32_t frame = 0;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "chunk_writer.h"
+#include "writers3ds/chunk_writer.h"
 #include "import3ds/material_details.h"
 
 struct MaterialBlockSpec {
