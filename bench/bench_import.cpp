@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "alloc_hook.h"
+#include "alloc_hook/alloc_hook.h"
 #include "fresh_array.h"
 #include "inputs.h"
 #include "import3ds/load.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "frame.h"
-#include "gl_recorder.h"
+#include "gl_recorder/gl_recorder.h"
 #include "inputs.h"
 #include "import3ds/model_importer.h"
 

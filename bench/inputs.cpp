@@ -10,7 +10,7 @@
 #include <system_error>
 #include <utility>
 
-#include "bmp_rle.h"
+#include "test_support/bmp_rle.h"
 #include "writers3ds/bmp_writer.h"
 #include "import3ds/chunk_ids.h"
 

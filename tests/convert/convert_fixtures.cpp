@@ -14,7 +14,7 @@
 #include "writers3ds/keyframer_writer.h"
 #include "writers3ds/material_writer.h"
 #include "texture3ds/png_rgba_image.h"
-#include "sgi_writer.h"
+#include "texture_writers/sgi_writer.h"
 
 using namespace import3ds;
 

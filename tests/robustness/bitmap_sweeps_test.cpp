@@ -13,8 +13,8 @@
 #include <string>
 
 #include "bitmap3ds/bitmap_loader.h"
-#include "bmp_builder.h"
-#include "fuzz_checks.h"
+#include "test_support/bmp_builder.h"
+#include "fuzz_checks/fuzz_checks.h"
 #include "sweep_support.h"
 
 namespace {

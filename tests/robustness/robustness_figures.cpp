@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "bitmap3ds/bitmap_loader.h"
-#include "bmp_builder.h"
+#include "test_support/bmp_builder.h"
 #include "import3ds/chunk_ids.h"
 #include "writers3ds/chunk_writer.h"
 #include "import3ds/model_importer.h"

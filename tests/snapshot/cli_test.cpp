@@ -15,7 +15,7 @@
 #include "writers3ds/keyframer_writer.h"
 #include "texture3ds/png_image.h"
 #include "texture3ds/png_rgba_image.h"
-#include "test_dir.h"
+#include "test_support/test_dir.h"
 #include "v3ds_version.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "import3ds/model_importer.h"
 #include "render/mesh_drawing.h"
 #include "render/offscreen_context.h"
-#include "test_dir.h"
+#include "test_support/test_dir.h"
 
 using namespace import3ds;
 

@@ -13,7 +13,7 @@
 #include "material_fixtures/material_fixtures.h"
 #include "render/offscreen_context.h"
 #include "snapshot_render.h"
-#include "test_dir.h"
+#include "test_support/test_dir.h"
 #include "frame.h"
 #include "texture3ds/png_rgba_image.h"
 

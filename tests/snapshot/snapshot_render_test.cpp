@@ -14,7 +14,7 @@
 #include "render/offscreen_context.h"
 #include "snapshot_render.h"
 #include "stb_image_write.h"
-#include "test_dir.h"
+#include "test_support/test_dir.h"
 
 using namespace import3ds;
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "bitmap3ds/bitmap_loader.h"
-#include "fuzz_checks.h"
+#include "fuzz_checks/fuzz_checks.h"
 
 BitmapOutcome checkBitmapRecord(BitmapImage* image) {
     BitmapOutcome out;

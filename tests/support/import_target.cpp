@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "mesh3ds/draw_mesh.h"
-#include "fuzz_checks.h"
+#include "fuzz_checks/fuzz_checks.h"
 #include "import3ds/face_groups.h"
 #include "import3ds/material_details.h"
 #include "import3ds/keyframer.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "seed_corpus.h"
+#include "test_support/seed_corpus.h"
 
-#include "bmp_builder.h"
+#include "test_support/bmp_builder.h"
 #include "writers3ds/bmp_writer.h"
 #include "import3ds/chunk_ids.h"
 #include "writers3ds/chunk_writer.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "texture_target.h"
+#include "texture_checks/texture_target.h"
 
 #include <string>
 #include <vector>

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "texture3ds/sgi_image.h"
-#include "sgi_writer.h"
+#include "texture_writers/sgi_writer.h"
 #include "texture3ds/texture_files.h"
 
 namespace {

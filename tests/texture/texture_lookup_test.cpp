@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "test_dir.h"
+#include "test_support/test_dir.h"
 #include "texture3ds/texture_files.h"
 
 namespace {

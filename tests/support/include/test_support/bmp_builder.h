@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "bmp_rle.h"
+#include "test_support/bmp_rle.h"
 #include "writers3ds/bmp_writer.h"
 
 namespace bmpbuilder {
