@@ -16,7 +16,7 @@
 #include "alloc_hook/alloc_hook.h"
 #include "import3ds/chunk_catalog.h"
 #include "import3ds/little_endian.h"
-#include "inputs.h"
+#include "bench_inputs/inputs.h"
 #include "test_support/whole_file.h"
 #include "import3ds/model_importer.h"
 

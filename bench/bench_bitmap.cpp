@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bitmap3ds/bitmap_loader.h"
-#include "inputs.h"
+#include "bench_inputs/inputs.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include "alloc_hook/alloc_hook.h"
 #include "fresh_array.h"
-#include "inputs.h"
+#include "bench_inputs/inputs.h"
 #include "import3ds/load.h"
 #include "import3ds/model_importer.h"
 

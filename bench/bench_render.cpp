@@ -14,7 +14,7 @@
 
 #include "frame.h"
 #include "gl_recorder/gl_recorder.h"
-#include "inputs.h"
+#include "bench_inputs/inputs.h"
 #include "import3ds/model_importer.h"
 
 using namespace import3ds;

@@ -13,7 +13,7 @@
 
 #include "import3ds/face_groups.h"
 #include "import3ds/model_importer.h"
-#include "inputs.h"
+#include "bench_inputs/inputs.h"
 #include "mesh3ds/crease_normals.h"
 #include "mesh3ds/smoothing_normals.h"
 

@@ -15,7 +15,7 @@
 
 #include "writers3ds/bmp_writer.h"
 #include "import3ds/model_importer.h"
-#include "inputs.h"
+#include "bench_inputs/inputs.h"
 
 using namespace import3ds;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "inputs.h"
+#include "bench_inputs/inputs.h"
 
 #include <stdlib.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "convert_fixtures.h"
+#include "convert_fixtures/convert_fixtures.h"
 
 #include <cmath>
 #include <cstdio>

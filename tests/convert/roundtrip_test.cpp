@@ -17,7 +17,7 @@
 #include <map>
 
 #include "convert_file.h"
-#include "convert_fixtures.h"
+#include "convert_fixtures/convert_fixtures.h"
 #include "gltf_writer.h"
 #include "scene_checks.h"
 #include "import3ds/face_groups.h"
