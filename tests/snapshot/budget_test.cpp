@@ -17,7 +17,7 @@
 #include "writers3ds/chunk_writer.h"
 #include "import3ds/model_importer.h"
 #include "texture3ds/png_image.h"
-#include "snapshot_budget.h"
+#include "snapshot_textures/snapshot_budget.h"
 #include "stb_image_write.h"
 #include "test_support/test_dir.h"
 #include "texture3ds/texture_files.h"

@@ -12,7 +12,7 @@
 
 #include "material_fixtures/material_fixtures.h"
 #include "render/offscreen_context.h"
-#include "snapshot_render.h"
+#include "snapshot_gl/snapshot_render.h"
 #include "test_support/test_dir.h"
 #include "frame.h"
 #include "texture3ds/png_rgba_image.h"

@@ -13,7 +13,7 @@
 #include "frame.h"
 #include "render/offscreen_context.h"
 #include "texture_writers/sgi_writer.h"
-#include "snapshot_render.h"
+#include "snapshot_gl/snapshot_render.h"
 #include "test_support/test_dir.h"
 
 using namespace import3ds;

@@ -12,7 +12,7 @@
 #include "writers3ds/chunk_writer.h"
 #include "frame.h"
 #include "render/offscreen_context.h"
-#include "snapshot_render.h"
+#include "snapshot_gl/snapshot_render.h"
 #include "stb_image_write.h"
 #include "test_support/test_dir.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "model_framing.h"
+#include "snapshot_textures/model_framing.h"
 
 #include "mesh3ds/model_bounds.h"
 

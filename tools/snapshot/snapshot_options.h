@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "mesh3ds/crease_normals.h"
-#include "picture_look.h"
+#include "snapshot_gl/picture_look.h"
 #include "mesh3ds/up_axis.h"
 
 enum class SnapshotCommand { Scene, Model, Thumbnail, Help, Version };

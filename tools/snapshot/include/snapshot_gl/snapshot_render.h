@@ -9,8 +9,8 @@
 #include "mesh3ds/crease_normals.h"
 #include "import3ds/model.h"
 #include "render/material_drawing.h"
-#include "model_framing.h"
-#include "picture_look.h"
+#include "snapshot_textures/model_framing.h"
+#include "snapshot_gl/picture_look.h"
 #include "mesh3ds/up_axis.h"
 
 // What `model` and `-s` pictures draw beyond the plain model: the materials' details, the

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "mesh3ds/crease_normals.h"
-#include "picture_look.h"
+#include "snapshot_gl/picture_look.h"
 #include "mesh3ds/up_axis.h"
 
 struct PictureSettings {
