@@ -16,10 +16,10 @@
 #include <fstream>
 #include <map>
 
-#include "convert_file.h"
+#include "convert3ds/convert_file.h"
 #include "convert_fixtures/convert_fixtures.h"
-#include "gltf_writer.h"
-#include "scene_checks.h"
+#include "convert3ds/gltf_writer.h"
+#include "convert3ds/scene_checks.h"
 #include "import3ds/face_groups.h"
 #include "import3ds/material_details.h"
 #include "import3ds/model_importer.h"

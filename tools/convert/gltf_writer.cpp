@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "gltf_writer.h"
+#include "convert3ds/gltf_writer.h"
 
 #include <cstdio>
 #include <cstring>

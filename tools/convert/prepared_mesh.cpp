@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "prepared_mesh.h"
+#include "convert3ds/prepared_mesh.h"
 
 #include <cmath>
 #include <cstring>

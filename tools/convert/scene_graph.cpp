@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "scene_graph.h"
+#include "convert3ds/scene_graph.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "texture_export.h"
+#include "convert3ds/texture_export.h"
 
 #include <png.h>
 

@@ -6,7 +6,7 @@
 // per time. No GL.
 #pragma once
 
-#include "converted_scene.h"
+#include "convert3ds/converted_scene.h"
 
 // The first rule the scene breaks, or null when it keeps them all.
 const char* convertedSceneProblem(const ConvertedScene& scene);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "converted_scene.h"
+#include "convert3ds/converted_scene.h"
 #include "import_budget/import_budget.h"
 
 struct ConvertJob {

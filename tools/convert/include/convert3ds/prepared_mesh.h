@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "import3ds/model.h"
-#include "output_material.h"
+#include "convert3ds/output_material.h"
 
 struct PreparedPrimitive {
     int32_t materialIndex = -1;  // into import3ds::Model::materials, -1 for none

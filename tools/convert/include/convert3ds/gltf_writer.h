@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "converted_scene.h"
+#include "convert3ds/converted_scene.h"
 
 // Writes the scene to `output`. Every file is written whole (a temporary file renamed into
 // place), the document last, so a reader never finds a document whose parts are missing;

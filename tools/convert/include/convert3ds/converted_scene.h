@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "output_material.h"
-#include "prepared_mesh.h"
-#include "scene_graph.h"
+#include "convert3ds/output_material.h"
+#include "convert3ds/prepared_mesh.h"
+#include "convert3ds/scene_graph.h"
 #include "mesh3ds/up_axis.h"
-#include "texture_export.h"
+#include "convert3ds/texture_export.h"
 
 enum class OutputFormat { Glb, Gltf, Obj };
 

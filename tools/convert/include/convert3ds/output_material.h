@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "import3ds/model.h"
-#include "texture_export.h"
+#include "convert3ds/texture_export.h"
 
 // glTF sampler wrap modes.
 constexpr int WRAP_REPEAT = 10497;
