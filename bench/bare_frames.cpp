@@ -21,9 +21,9 @@
 #include <memory>
 #include <new>
 
-#include "camera.h"
+#include "viewer_files_core/camera.h"
 #include "mesh3ds/draw_mesh.h"
-#include "frame.h"
+#include "viewer_core/frame.h"
 #include "import3ds/model_importer.h"
 #include "mesh3ds/model_bounds.h"
 #include "render/neutral_light.h"

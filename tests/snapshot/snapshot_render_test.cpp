@@ -10,7 +10,7 @@
 
 #include "writers3ds/bmp_writer.h"
 #include "writers3ds/chunk_writer.h"
-#include "frame.h"
+#include "viewer_core/frame.h"
 #include "render/offscreen_context.h"
 #include "snapshot_gl/snapshot_render.h"
 #include "stb_image_write.h"

@@ -7,7 +7,7 @@
 
 #include <GL/gl.h>
 
-#include "frame.h"
+#include "viewer_core/frame.h"
 #include "gl_recorder/gl_recorder.h"
 #include "import3ds/model.h"
 

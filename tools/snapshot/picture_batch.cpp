@@ -15,7 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "frame.h"
+#include "viewer_core/frame.h"
 #include "import3ds/model_importer.h"
 #include "render/offscreen_context.h"
 #include "snapshot_gl/snapshot_render.h"

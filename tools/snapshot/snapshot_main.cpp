@@ -13,7 +13,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "frame.h"
+#include "viewer_core/frame.h"
 #include "import3ds/model_importer.h"
 #include "render/offscreen_context.h"
 #include "snapshot_gl/picture_batch.h"

@@ -7,10 +7,10 @@
 #include <GL/glu.h>
 
 #include "mesh3ds/draw_mesh.h"
-#include "frame.h"
+#include "viewer_core/frame.h"
 #include "import3ds/face_groups.h"
 #include "render/mesh_drawing.h"
-#include "model_loading.h"
+#include "viewer_loading/model_loading.h"
 #include "snapshot_textures/model_framing.h"
 #include "import3ds/load.h"
 #include "import3ds/model_importer.h"
