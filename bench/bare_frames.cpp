@@ -21,11 +21,11 @@
 #include <memory>
 #include <new>
 
-#include "camera.h"
-#include "draw_mesh.h"
-#include "frame.h"
+#include "viewer_files_core/camera.h"
+#include "mesh3ds/draw_mesh.h"
+#include "viewer_core/frame.h"
 #include "import3ds/model_importer.h"
-#include "model_bounds.h"
+#include "mesh3ds/model_bounds.h"
 #include "render/neutral_light.h"
 
 using namespace import3ds;

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "alloc_hook.h"
+#include "alloc_hook/alloc_hook.h"
 #include "import3ds/chunk_catalog.h"
 #include "import3ds/little_endian.h"
-#include "inputs.h"
-#include "whole_file.h"
+#include "bench_inputs/inputs.h"
+#include "test_support/whole_file.h"
 #include "import3ds/model_importer.h"
 
 using namespace import3ds;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "bitmap_loader.h"
-#include "inputs.h"
+#include "bitmap3ds/bitmap_loader.h"
+#include "bench_inputs/inputs.h"
 
 namespace {
 

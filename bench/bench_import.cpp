@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "alloc_hook.h"
+#include "alloc_hook/alloc_hook.h"
 #include "fresh_array.h"
-#include "inputs.h"
+#include "bench_inputs/inputs.h"
 #include "import3ds/load.h"
 #include "import3ds/model_importer.h"
 

@@ -12,9 +12,9 @@
 #include <cstdio>
 #include <string>
 
-#include "batch_order.h"
-#include "draw_mesh.h"
-#include "frame.h"
+#include "mesh3ds/batch_order.h"
+#include "mesh3ds/draw_mesh.h"
+#include "viewer_core/frame.h"
 #include "import3ds/material_details.h"
 #include "import3ds/model_importer.h"
 #include "render/material_drawing.h"

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "inputs.h"
+#include "bench_inputs/inputs.h"
 #include "import3ds/model_importer.h"
 
 using namespace import3ds;

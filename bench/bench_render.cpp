@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "frame.h"
-#include "gl_recorder.h"
-#include "inputs.h"
+#include "viewer_core/frame.h"
+#include "gl_recorder/gl_recorder.h"
+#include "bench_inputs/inputs.h"
 #include "import3ds/model_importer.h"
 
 using namespace import3ds;

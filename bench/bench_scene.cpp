@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include "import3ds/model_importer.h"
-#include "keyframer_writer.h"
-#include "scene_evaluation.h"
+#include "writers3ds/keyframer_writer.h"
+#include "scene3ds/scene_evaluation.h"
 
 using namespace import3ds;
 

@@ -13,9 +13,9 @@
 
 #include "import3ds/face_groups.h"
 #include "import3ds/model_importer.h"
-#include "inputs.h"
-#include "crease_normals.h"
-#include "smoothing_normals.h"
+#include "bench_inputs/inputs.h"
+#include "mesh3ds/crease_normals.h"
+#include "mesh3ds/smoothing_normals.h"
 
 using namespace import3ds;
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "bmp_writer.h"
+#include "writers3ds/bmp_writer.h"
 #include "import3ds/model_importer.h"
-#include "inputs.h"
+#include "bench_inputs/inputs.h"
 
 using namespace import3ds;
 

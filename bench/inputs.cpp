@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "inputs.h"
+#include "bench_inputs/inputs.h"
 
 #include <stdlib.h>
 
@@ -10,8 +10,8 @@
 #include <system_error>
 #include <utility>
 
-#include "bmp_rle.h"
-#include "bmp_writer.h"
+#include "test_support/bmp_rle.h"
+#include "writers3ds/bmp_writer.h"
 #include "import3ds/chunk_ids.h"
 
 using namespace import3ds;

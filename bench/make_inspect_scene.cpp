@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "chunk_writer.h"
+#include "writers3ds/chunk_writer.h"
 
 namespace {
 

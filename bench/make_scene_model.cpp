@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "keyframer_writer.h"
+#include "writers3ds/keyframer_writer.h"
 
 int main(int argc, char** argv) {
     if (argc < 2 || argc > 3) {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "bmp_writer.h"
-#include "chunk_writer.h"
+#include "writers3ds/bmp_writer.h"
+#include "writers3ds/chunk_writer.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "chunk_writer.h"
+#include "writers3ds/chunk_writer.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "import3ds/keyframer.h"
 #include "import3ds/model_importer.h"
-#include "scene_evaluation.h"
+#include "scene3ds/scene_evaluation.h"
 
 using namespace import3ds;
 

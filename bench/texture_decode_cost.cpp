@@ -16,7 +16,7 @@
 
 #include "stb_image.h"
 #include "stb_image_write.h"
-#include "texture_files.h"
+#include "texture3ds/texture_files.h"
 
 namespace {
 

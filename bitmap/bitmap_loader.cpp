@@ -10,7 +10,7 @@
 // - an RLE stream must reach its end-of-bitmap mark; running out of bytes first (a truncated
 //   file) gives null, and so does any run or delta leaving the image;
 // - uncompressed data must hold every row in full, padding of the last row included.
-#include "bitmap_loader.h"
+#include "bitmap3ds/bitmap_loader.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "convert_file.h"
-#include "gltf_writer.h"
-#include "scene_checks.h"
+#include "convert3ds/convert_file.h"
+#include "convert3ds/gltf_writer.h"
+#include "convert3ds/scene_checks.h"
 
 using namespace import3ds;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
 // libFuzzer target: the fuzzer's bytes as a 3DS file.
-#include "fuzz_checks.h"
+#include "fuzz_checks/fuzz_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return fuzzImportInput(data, size); }

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "texture_target.h"
+#include "texture_checks/texture_target.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (const char* problem = textureProblem(data, size)) {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "seed_corpus.h"
-#include "whole_file.h"
+#include "test_support/seed_corpus.h"
+#include "test_support/whole_file.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "bmp_writer.h"
-#include "sgi_writer.h"
+#include "writers3ds/bmp_writer.h"
+#include "texture_writers/sgi_writer.h"
 #include "stb_image_write.h"
-#include "texture_files.h"
-#include "texture_target.h"
+#include "texture3ds/texture_files.h"
+#include "texture_checks/texture_target.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "batch_order.h"
+#include "mesh3ds/batch_order.h"
 
 #include <algorithm>
 #include <utility>

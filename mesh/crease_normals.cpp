@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "crease_normals.h"
+#include "mesh3ds/crease_normals.h"
 
 #include <cmath>
 #include <cstddef>

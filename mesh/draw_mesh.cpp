@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "draw_mesh.h"
+#include "mesh3ds/draw_mesh.h"
 
 #include <cstddef>
 #include <new>
 
 #include "import3ds/face_groups.h"
-#include "crease_normals.h"
-#include "smoothing_normals.h"
+#include "mesh3ds/crease_normals.h"
+#include "mesh3ds/smoothing_normals.h"
 
 using namespace import3ds;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "material_look.h"
+#include "mesh3ds/material_look.h"
 
 #include <cmath>
 #include <cstring>

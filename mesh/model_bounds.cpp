@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "model_bounds.h"
+#include "mesh3ds/model_bounds.h"
 
 #include <algorithm>
 #include <cmath>

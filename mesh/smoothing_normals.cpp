@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "smoothing_normals.h"
+#include "mesh3ds/smoothing_normals.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "up_axis.h"
+#include "mesh3ds/up_axis.h"
 
 using namespace import3ds;
 

@@ -15,8 +15,8 @@
 #include "render/texture_upload.h"
 
 #if V3DS_HAVE_TEXTURE_FILES
-#include "png_rgba_image.h"
-#include "texture_files.h"
+#include "texture3ds/png_rgba_image.h"
+#include "texture3ds/texture_files.h"
 
 using namespace import3ds;
 #endif

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "scene_bake.h"
+#include "scene3ds/scene_bake.h"
 
 #include <cmath>
 #include <cstring>

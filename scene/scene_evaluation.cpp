@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "scene_evaluation.h"
+#include "scene3ds/scene_evaluation.h"
 
 #include <algorithm>
 #include <cmath>

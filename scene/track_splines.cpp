@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "track_splines.h"
+#include "scene3ds/track_splines.h"
 
 #include <cmath>
 

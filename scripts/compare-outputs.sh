@@ -69,7 +69,7 @@ int main(int, char** argv) {
     return ok ? 0 : 1;
 }
 EOF
-if ! { c++ -std=c++17 -O1 -I tests/inspect -I tools -I import/include -I import -o "$scratch/write_fixtures" \
+if ! { c++ -std=c++17 -O1 -I tests/inspect -I tools/include -I import/include -I import -o "$scratch/write_fixtures" \
          "$scratch/write_fixtures.cpp" tests/inspect/fixtures.cpp tools/chunk_writer.cpp 2>"$scratch/cc.log" &&
        "$scratch/write_fixtures" "$scratch/inspect-fixtures"; }; then
   echo "the inspector tests' fixtures were not written:" >&2

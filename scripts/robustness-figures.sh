@@ -5,7 +5,7 @@
 # fresh process; then the time, peak resident size and outcome of `3ds-snapshot -s 256` on
 # hostile thumbnail inputs of up to 64 MB (written by robustness_figures --thumbnail-cases),
 # against the thumbnailer's promise: at most 2 s, a peak within its budget (the import's
-# budget of tools/import_budget.h plus 256 MiB for the program and its textures), exit
+# budget of tools/include/import_budget/import_budget.h plus 256 MiB for the program and its textures), exit
 # status 0 with a whole picture or 1 with none. Builds the programs in the release preset,
 # or in BUILD_DIR when it is set (an already configured build with the tests on). Run from
 # anywhere; figures go to stdout.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "file_in_place.h"
+#include "texture3ds/file_in_place.h"
 
 #include <cerrno>
 #include <cstring>

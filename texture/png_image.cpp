@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "png_image.h"
+#include "texture3ds/png_image.h"
 
 #include <cerrno>
 #include <csetjmp>
@@ -9,7 +9,7 @@
 
 #include <png.h>
 
-#include "file_in_place.h"
+#include "texture3ds/file_in_place.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "png_rgba_image.h"
+#include "texture3ds/png_rgba_image.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include <png.h>
 
-#include "png_image.h"
+#include "texture3ds/png_image.h"
 
 bool writeRgbaPng(const std::string& path, const RgbaImage& image, std::string& error) {
     if (image.width <= 0 || image.height <= 0 ||

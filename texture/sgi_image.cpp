@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "sgi_image.h"
+#include "texture3ds/sgi_image.h"
 
 namespace {
 

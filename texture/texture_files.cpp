@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "texture_files.h"
+#include "texture3ds/texture_files.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "bitmap_loader.h"
-#include "sgi_image.h"
+#include "bitmap3ds/bitmap_loader.h"
+#include "texture3ds/sgi_image.h"
 #include "library_decoders.h"
 
 namespace fs = std::filesystem;

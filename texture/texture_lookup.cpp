@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "texture_lookup.h"
+#include "texture3ds/texture_lookup.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "bmp_writer.h"
+#include "writers3ds/bmp_writer.h"
 
 #include <cstdio>
 

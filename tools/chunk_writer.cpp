@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "chunk_writer.h"
+#include "writers3ds/chunk_writer.h"
 
 #include <cassert>
 #include <cstdio>
@@ -123,9 +123,21 @@ void writeObject(ChunkWriter& w, const SceneObject& o) {
         for (size_t i = 0; i < faceCount; ++i) w.u16(static_cast<uint16_t>(i));
         w.end();
     }
-    w.begin(0x4150);  // smoothing groups, one u32 per face
-    for (size_t i = 0; i < faceCount; ++i) w.u32(1);
-    w.end();
+    for (const SceneFaceGroup& g : o.groups) {
+        w.begin(FACE_MATERIAL);
+        w.cstr(g.material);
+        w.u16(static_cast<uint16_t>(g.declaredCount >= 0 ? static_cast<size_t>(g.declaredCount) : g.faces.size()));
+        for (uint16_t f : g.faces) w.u16(f);
+        w.end();
+    }
+    if (o.smoothing) {
+        w.begin(0x4150);  // smoothing groups, one u32 per face
+        if (o.masks)
+            for (uint32_t m : *o.masks) w.u32(m);
+        else
+            for (size_t i = 0; i < faceCount; ++i) w.u32(1);
+        w.end();
+    }
     w.end();  // FACE_LIST
     w.end();  // TRIANGLE_MESH
     w.end();  // NAMED_OBJECT
@@ -136,16 +148,20 @@ void writeObject(ChunkWriter& w, const SceneObject& o) {
 std::vector<uint8_t> writeScene(const Scene& scene) {
     ChunkWriter w;
     w.begin(PRIMARY);
-    w.begin(FILE_VERSION);
-    w.u32(scene.version);
-    w.end();
+    if (scene.versionChunks) {
+        w.begin(FILE_VERSION);
+        w.u32(scene.version);
+        w.end();
+    }
     w.begin(EDITOR_BLOCK);
-    w.begin(0x3D3E);  // mesh version
-    w.u32(3);
-    w.end();
-    w.begin(0x0100);  // master scale
-    w.f32(1.0f);
-    w.end();
+    if (scene.versionChunks) {
+        w.begin(0x3D3E);  // mesh version
+        w.u32(3);
+        w.end();
+        w.begin(0x0100);  // master scale
+        w.f32(1.0f);
+        w.end();
+    }
     for (const SceneMaterial& m : scene.materials) writeMaterial(w, m);
     for (const SceneObject& o : scene.objects) writeObject(w, o);
     w.end();

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "import_budget.h"
+#include "import_budget/import_budget.h"
 
 #include <sys/stat.h>
 

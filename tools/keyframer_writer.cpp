@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "keyframer_writer.h"
+#include "writers3ds/keyframer_writer.h"
 
 #include "import3ds/chunk_ids.h"
 #include "import3ds/keyframer.h"

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: MIT
-#include "material_fixtures.h"
+#include "material_fixtures/material_fixtures.h"
 
 #include <cmath>
 #include <cstring>
 #include <functional>
 
-#include "bmp_writer.h"
-#include "chunk_writer.h"
+#include "writers3ds/bmp_writer.h"
+#include "writers3ds/chunk_writer.h"
 #include "import3ds/chunk_ids.h"
 #include "import3ds/face_groups.h"
-#include "material_writer.h"
-#include "png_rgba_image.h"
+#include "writers3ds/material_writer.h"
+#include "texture3ds/png_rgba_image.h"
 
 using namespace import3ds;
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "material_fixtures.h"
+#include "material_fixtures/material_fixtures.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "material_writer.h"
+#include "writers3ds/material_writer.h"
 
 #include "import3ds/chunk_ids.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Sorting the viewer's arguments; its help and version texts.
-#include "command_line.h"
+#include "viewer_files_core/command_line.h"
 
 #include <cstdio>
 #include <cstdlib>

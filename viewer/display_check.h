@@ -3,7 +3,7 @@
 // own trace when it cannot; this says it in one line first.
 #pragma once
 
-#include "command_line.h"
+#include "viewer_files_core/command_line.h"
 
 // Opens the display named by GLUT's -display option, else by $DISPLAY, and keeps the
 // connection until closeDisplayProbe: a server that resets when its last client leaves

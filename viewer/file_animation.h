@@ -10,8 +10,8 @@
 
 #include "import3ds/model.h"
 #include "render/mesh_drawing.h"
-#include "model_bounds.h"
-#include "scene_evaluation.h"
+#include "mesh3ds/model_bounds.h"
+#include "scene3ds/scene_evaluation.h"
 
 struct FileAnimation {
     SceneEvaluation scene;

@@ -3,8 +3,8 @@
 // its lens as the field of view. Needs a current GL context; no GLUT.
 #pragma once
 
-#include "model_bounds.h"
-#include "scene_evaluation.h"
+#include "mesh3ds/model_bounds.h"
+#include "scene3ds/scene_evaluation.h"
 
 // Projection and modelview of `view` for a width x height window, the neutral lights set
 // under the identity as for the free camera; planes around `bounds`.

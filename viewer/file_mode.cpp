@@ -14,14 +14,14 @@
 #include <GL/glut.h>
 #include <GL/freeglut_ext.h>
 
-#include "camera.h"
+#include "viewer_files_core/camera.h"
 #include "display_check.h"
 #include "file_animation.h"
 #include "file_cameras.h"
 #include "file_render.h"
 #include "file_scene.h"
 #include "help_overlay.h"
-#include "model_file_check.h"
+#include "viewer_files_core/model_file_check.h"
 #include "window_png.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // turned with the mouse and keys.
 #pragma once
 
-#include "command_line.h"
+#include "viewer_files_core/command_line.h"
 
 // Opens the display, the window and the first file that can be shown, then runs GLUT's main
 // loop; q or Escape ends the process with status 0. Returns 1 without a window when no

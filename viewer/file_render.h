@@ -3,7 +3,7 @@
 // camera and the model. Needs a current GL context; no GLUT.
 #pragma once
 
-#include "camera.h"
+#include "viewer_files_core/camera.h"
 #include "file_scene.h"
 
 struct FileViewSettings {

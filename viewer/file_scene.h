@@ -3,14 +3,14 @@
 // Needs a current GL context; no GLUT.
 #pragma once
 
-#include "crease_normals.h"
-#include "draw_mesh.h"
+#include "mesh3ds/crease_normals.h"
+#include "mesh3ds/draw_mesh.h"
 #include "file_animation.h"
 #include "import3ds/model.h"
 #include "render/material_drawing.h"
 #include "render/mesh_drawing.h"
-#include "model_bounds.h"
-#include "up_axis.h"
+#include "mesh3ds/model_bounds.h"
+#include "mesh3ds/up_axis.h"
 
 struct FileScene {
     import3ds::Model model;

@@ -9,7 +9,7 @@
 #include "render/material_drawing.h"
 
 #if V3DS_HAVE_TEXTURE_FILES
-#include "texture_files.h"
+#include "texture3ds/texture_files.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The GLUT handlers: frames and keys.
-#include "handlers.h"
+#include "viewer_app/handlers.h"
 
 #include <cstdlib>
 
 #include <GL/glut.h>
 
-#include "frame.h"
+#include "viewer_core/frame.h"
 
 using namespace import3ds;
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <new>
 
-#include "command_line.h"
+#include "viewer_files_core/command_line.h"
 #include "file_mode.h"
-#include "startup.h"
+#include "viewer_app/startup.h"
 
 int main(int argc, char** argv) {
     const size_t slots = static_cast<size_t>(argc) + 1;

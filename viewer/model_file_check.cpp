@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Opening a model file as the import does and reading its first chunk identifier.
-#include "model_file_check.h"
+#include "viewer_files_core/model_file_check.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Model import into a slot, then one texture per material bitmap.
-#include "model_loading.h"
+#include "viewer_loading/model_loading.h"
 
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
 
-#include "bitmap_loader.h"
+#include "bitmap3ds/bitmap_loader.h"
 #include "import3ds/model_importer.h"
 #include "render/texture_upload.h"
 

@@ -6,7 +6,7 @@
 
 #include <GL/gl.h>
 
-#include "frame.h"
+#include "viewer_core/frame.h"
 
 using namespace import3ds;
 

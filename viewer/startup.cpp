@@ -2,10 +2,10 @@
 // The viewer's start-up: window, GL state, the two models, the handlers.
 #include <GL/glut.h>
 
-#include "frame.h"
-#include "handlers.h"
-#include "model_loading.h"
-#include "startup.h"
+#include "viewer_core/frame.h"
+#include "viewer_app/handlers.h"
+#include "viewer_loading/model_loading.h"
+#include "viewer_app/startup.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <GL/gl.h>
 
 #if V3DS_HAVE_PNG_WRITER
-#include "png_image.h"
+#include "texture3ds/png_image.h"
 #endif
 
 namespace {

@@ -2,9 +2,9 @@
 // Tests of the BMP loader: every accepted variant decoded pixel for pixel, hand-made byte
 // fixtures that pin the format independently of the test-side builder, malformed input
 // (null and sanitizer-silent), and loading through the file-name entry point.
-#include "bitmap_loader.h"
-#include "bmp_builder.h"
-#include "bmp_writer.h"
+#include "bitmap3ds/bitmap_loader.h"
+#include "test_support/bmp_builder.h"
+#include "writers3ds/bmp_writer.h"
 #include "import3ds/little_endian.h"
 
 #include <gtest/gtest.h>

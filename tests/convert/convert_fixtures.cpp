@@ -1,20 +1,20 @@
 // SPDX-License-Identifier: MIT
-#include "convert_fixtures.h"
+#include "convert_fixtures/convert_fixtures.h"
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
 
-#include "bmp_writer.h"
-#include "chunk_writer.h"
+#include "writers3ds/bmp_writer.h"
+#include "writers3ds/chunk_writer.h"
 #include "import3ds/chunk_ids.h"
 #include "import3ds/face_groups.h"
 #include "import3ds/keyframer.h"
-#include "keyframer_writer.h"
-#include "material_writer.h"
-#include "png_rgba_image.h"
-#include "sgi_writer.h"
+#include "writers3ds/keyframer_writer.h"
+#include "writers3ds/material_writer.h"
+#include "texture3ds/png_rgba_image.h"
+#include "texture_writers/sgi_writer.h"
 
 using namespace import3ds;
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "convert_fixtures.h"
+#include "convert_fixtures/convert_fixtures.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {

@@ -16,17 +16,17 @@
 #include <fstream>
 #include <map>
 
-#include "convert_file.h"
-#include "convert_fixtures.h"
-#include "gltf_writer.h"
-#include "scene_checks.h"
+#include "convert3ds/convert_file.h"
+#include "convert_fixtures/convert_fixtures.h"
+#include "convert3ds/gltf_writer.h"
+#include "convert3ds/scene_checks.h"
 #include "import3ds/face_groups.h"
 #include "import3ds/material_details.h"
 #include "import3ds/model_importer.h"
-#include "crease_normals.h"
-#include "smoothing_normals.h"
-#include "scene_evaluation.h"
-#include "texture_files.h"
+#include "mesh3ds/crease_normals.h"
+#include "mesh3ds/smoothing_normals.h"
+#include "scene3ds/scene_evaluation.h"
+#include "texture3ds/texture_files.h"
 #include <algorithm>
 
 using namespace import3ds;

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "chunk_writer.h"
+#include "writers3ds/chunk_writer.h"
 
 int main(int argc, char** argv) {
     if (argc != 4) {

@@ -15,7 +15,7 @@ namespace {
 
 void keepFaceGroups(LoadOptions& options) { options.keepFaceGroups = true; }
 
-MeshFileSpec coloured(MeshFileSpec layout) {
+Scene coloured(Scene layout) {
     layout.materials = {{"Red", {255, 0, 0}}, {"Blue", {0, 0, 255}}};
     return layout;
 }
@@ -35,12 +35,12 @@ void expectSameObject(const MeshObject& a, const MeshObject& b) {
 }
 
 TEST(FaceGroups, KeptOnlyWhenAskedAndNothingElseChanges) {
-    MeshFileSpec layout = coloured(boxSpec());
-    layout.groups = {{"Red", {0, 1, 2}}, {"Blue", {3, 4}}};
-    layout.smoothing = true;
-    layout.masks = sideMasks();
-    layout.faces[5] = 40;  // face 1 names a missing vertex: dropped, and the groups follow
-    const std::vector<uint8_t> bytes = meshFile(layout);
+    Scene layout = coloured(boxScene());
+    layout.objects[0].groups = {{"Red", {0, 1, 2}}, {"Blue", {3, 4}}};
+    layout.objects[0].smoothing = true;
+    layout.objects[0].masks = sideMasks();
+    layout.objects[0].faces[5] = 40;  // face 1 names a missing vertex: dropped, and the groups follow
+    const std::vector<uint8_t> bytes = writeScene(layout);
     auto off = importBytes(bytes);
     auto on = importBytes(bytes, "model.3ds", keepFaceGroups);
     EXPECT_EQ(off->ok, on->ok);
@@ -62,7 +62,7 @@ struct Expected {
 
 struct LyingCase {
     const char* name;
-    std::function<void(MeshFileSpec&)> change;
+    std::function<void(Scene&)> change;
     std::vector<Expected> groups;
     bool masks;                          // the object keeps masks
     std::vector<uint32_t> maskValues;    // then these, one per face kept
@@ -82,11 +82,11 @@ std::vector<uint32_t> padded(std::vector<uint32_t> v, size_t size) {
 class LyingFaceGroups : public ::testing::TestWithParam<LyingCase> {};
 
 TEST_P(LyingFaceGroups, AreBoundedAndSafe) {
-    MeshFileSpec layout = coloured(boxSpec());
-    layout.smoothing = true;
-    layout.masks = sequence(100, 12);
+    Scene layout = coloured(boxScene());
+    layout.objects[0].smoothing = true;
+    layout.objects[0].masks = sequence(100, 12);
     GetParam().change(layout);
-    auto r = importBytes(meshFile(layout), "model.3ds", keepFaceGroups);  // checks isModelSafeToDraw
+    auto r = importBytes(writeScene(layout), "model.3ds", keepFaceGroups);  // checks isModelSafeToDraw
     EXPECT_TRUE(r->ok);
     ASSERT_EQ(r->model.objects.size(), 1u);
     const MeshObject& o = r->model.objects[0];
@@ -113,45 +113,45 @@ TEST_P(LyingFaceGroups, AreBoundedAndSafe) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LyingFaceGroups,
     ::testing::Values(
-        LyingCase{"AsStored", [](MeshFileSpec& s) { s.groups = {{"Red", {0, 1}}, {"Blue", {2, 3}}}; },
+        LyingCase{"AsStored", [](Scene& s) { s.objects[0].groups = {{"Red", {0, 1}}, {"Blue", {2, 3}}}; },
                   {{"Red", 0, {0, 1}}, {"Blue", 1, {2, 3}}}, true, sequence(100, 12)},
-        LyingCase{"CountPastTheChunk", [](MeshFileSpec& s) { s.groups = {{"Blue", {4, 5}, 50}, {"Red", {6}}}; },
+        LyingCase{"CountPastTheChunk", [](Scene& s) { s.objects[0].groups = {{"Blue", {4, 5}, 50}, {"Red", {6}}}; },
                   {{"Blue", 1, {4, 5}}, {"Red", 0, {6}}}, true, sequence(100, 12)},
-        LyingCase{"FaceNumbersPastTheFaces", [](MeshFileSpec& s) { s.groups = {{"Red", {0, 11, 12, 500, 65535}}}; },
+        LyingCase{"FaceNumbersPastTheFaces", [](Scene& s) { s.objects[0].groups = {{"Red", {0, 11, 12, 500, 65535}}}; },
                   {{"Red", 0, {0, 11}}}, true, sequence(100, 12)},
-        LyingCase{"GroupNamingNoMaterial", [](MeshFileSpec& s) { s.groups = {{"Green", {1}}, {"", {2}}}; },
+        LyingCase{"GroupNamingNoMaterial", [](Scene& s) { s.objects[0].groups = {{"Green", {1}}, {"", {2}}}; },
                   {{"Green", -1, {1}}, {"", -1, {2}}}, true, sequence(100, 12)},
         LyingCase{"NoMaterialsAtAll",
-                  [](MeshFileSpec& s) {
+                  [](Scene& s) {
                       s.materials.clear();
-                      s.groups = {{"Red", {0}}};
+                      s.objects[0].groups = {{"Red", {0}}};
                   },
                   {{"Red", -1, {0}}}, true, sequence(100, 12)},
-        LyingCase{"FewerMasksThanFaces", [](MeshFileSpec& s) { s.masks.resize(5); }, {}, true,
+        LyingCase{"FewerMasksThanFaces", [](Scene& s) { s.objects[0].masks->resize(5); }, {}, true,
                   padded(sequence(100, 5), 12)},
-        LyingCase{"MoreMasksThanFaces", [](MeshFileSpec& s) { s.masks = sequence(100, 20); }, {}, true,
+        LyingCase{"MoreMasksThanFaces", [](Scene& s) { s.objects[0].masks = sequence(100, 20); }, {}, true,
                   sequence(100, 12)},
-        LyingCase{"EmptySmoothingChunk", [](MeshFileSpec& s) { s.masks.clear(); }, {}, true,
+        LyingCase{"EmptySmoothingChunk", [](Scene& s) { s.objects[0].masks->clear(); }, {}, true,
                   std::vector<uint32_t>(12, 0)},
         LyingCase{"NoSmoothingChunk",
-                  [](MeshFileSpec& s) {
-                      s.smoothing = false;
-                      s.groups = {{"Red", {3}}};
+                  [](Scene& s) {
+                      s.objects[0].smoothing = false;
+                      s.objects[0].groups = {{"Red", {3}}};
                   },
                   {{"Red", 0, {3}}}, false, {}},
         LyingCase{"DroppedFacesRenumberGroupsAndMasks",
-                  [](MeshFileSpec& s) {
-                      s.faces[3 * 1 + 2] = 99;  // faces 1 and 4 name a missing vertex
-                      s.faces[3 * 4] = 8;
-                      s.groups = {{"Red", {0, 1, 2, 5}}, {"Blue", {11, 4}}};
+                  [](Scene& s) {
+                      s.objects[0].faces[3 * 1 + 2] = 99;  // faces 1 and 4 name a missing vertex
+                      s.objects[0].faces[3 * 4] = 8;
+                      s.objects[0].groups = {{"Red", {0, 1, 2, 5}}, {"Blue", {11, 4}}};
                   },
                   {{"Red", 0, {0, 1, 3}}, {"Blue", 1, {9}}}, true,
                   {100, 102, 103, 105, 106, 107, 108, 109, 110, 111}},
         // No face left: no masks, as after a face list of no faces; the groups stay, empty.
         LyingCase{"EveryFaceDropped",
-                  [](MeshFileSpec& s) {
-                      for (size_t f = 0; f < s.faces.size(); f += 3) s.faces[f] = 99;
-                      s.groups = {{"Red", {0, 1}}};
+                  [](Scene& s) {
+                      for (size_t f = 0; f < s.objects[0].faces.size(); f += 3) s.objects[0].faces[f] = 99;
+                      s.objects[0].groups = {{"Red", {0, 1}}};
                   },
                   {{"Red", 0, {}}}, false, {}}),
     [](const ::testing::TestParamInfo<LyingCase>& row) { return row.param.name; });
@@ -330,11 +330,11 @@ TEST_P(BrokenFaceGroups, FailTheSafetyCheckUntilMadeSafe) {
     Model model;
     model.materials.push_back(Material{});
     model.materialCount = 1;
-    MeshFileSpec layout = boxSpec();
-    layout.groups = {{"", {0, 1, 2}}};
-    layout.smoothing = true;
-    layout.masks = sideMasks();
-    MeshObject& box = addSpecObject(model, layout);
+    Scene layout = boxScene();
+    layout.objects[0].groups = {{"", {0, 1, 2}}};
+    layout.objects[0].smoothing = true;
+    layout.objects[0].masks = sideMasks();
+    MeshObject& box = addSceneObject(model, layout);
     ASSERT_TRUE(isModelSafeToDraw(model));
     GetParam().breakIt(*box.faceGroups);
     EXPECT_FALSE(isModelSafeToDraw(model));

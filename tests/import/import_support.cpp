@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "fuzz_checks.h"
+#include "fuzz_checks/fuzz_checks.h"
 #include "importer_access.h"
 
 using namespace import3ds;

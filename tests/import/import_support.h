@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "import3ds/chunk_ids.h"
-#include "chunk_writer.h"
+#include "writers3ds/chunk_writer.h"
 #include "import3ds/load.h"
 #include "import3ds/model_importer.h"
 

@@ -10,7 +10,7 @@
 
 #include "import3ds/keyframer.h"
 #include "import_support.h"
-#include "keyframer_writer.h"
+#include "writers3ds/keyframer_writer.h"
 
 using namespace import3ds;
 

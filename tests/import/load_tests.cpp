@@ -16,7 +16,7 @@
 
 #include "import3ds/load.h"
 #include "import_support.h"
-#include "seed_corpus.h"
+#include "test_support/seed_corpus.h"
 
 using namespace import3ds;
 

@@ -14,7 +14,7 @@
 
 #include "import3ds/material_details.h"
 #include "import_support.h"
-#include "material_writer.h"
+#include "writers3ds/material_writer.h"
 
 using namespace import3ds;
 

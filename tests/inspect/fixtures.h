@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "chunk_writer.h"
+#include "writers3ds/chunk_writer.h"
 
 // One material "Wood" (200, 150, 90, bitmap "wood.bmp") and one object "Bed": four vertices,
 // one face (0, 1, 2) so that vertex 3 is unused, texture coordinates, and a keyframer block.

@@ -14,12 +14,12 @@ namespace {
 // The box with "Red" on faces 0-5, "Blue" on 6-10, a group naming no material, and one
 // smoothing group per side.
 std::vector<uint8_t> groupedBox(bool smoothing) {
-    MeshFileSpec layout = boxSpec();
+    Scene layout = boxScene();
     layout.materials = {{"Red", {255, 0, 0}}, {"Blue", {0, 0, 255}}};
-    layout.groups = {{"Red", {0, 1, 2, 3, 4, 5}}, {"Blue", {6, 7, 8, 9, 10}}, {"Gone", {11}}};
-    layout.smoothing = smoothing;
-    layout.masks = sideMasks();
-    return meshFile(layout);
+    layout.objects[0].groups = {{"Red", {0, 1, 2, 3, 4, 5}}, {"Blue", {6, 7, 8, 9, 10}}, {"Gone", {11}}};
+    layout.objects[0].smoothing = smoothing;
+    layout.objects[0].masks = sideMasks();
+    return writeScene(layout);
 }
 
 TEST_F(InspectTest, SummaryListsEachObjectsGroupsAndSmoothing) {
@@ -39,11 +39,11 @@ TEST_F(InspectTest, SummaryListsEachObjectsGroupsAndSmoothing) {
 }
 
 TEST_F(InspectTest, SummaryListsSixteenGroupsAndCountsTheRest) {
-    MeshFileSpec layout = boxSpec();
+    Scene layout = boxScene();
     layout.materials = {{"Red", {255, 0, 0}}};
-    for (uint16_t f = 0; f < 12; ++f) layout.groups.push_back({"Red", {f}});
-    for (uint16_t f = 0; f < 12; ++f) layout.groups.push_back({"Red", {f}});
-    writeFile("many.3ds", meshFile(layout));
+    for (uint16_t f = 0; f < 12; ++f) layout.objects[0].groups.push_back({"Red", {f}});
+    for (uint16_t f = 0; f < 12; ++f) layout.objects[0].groups.push_back({"Red", {f}});
+    writeFile("many.3ds", writeScene(layout));
     ToolRun r = run({"summary", "many.3ds"});
     EXPECT_EQ(r.status, 0);
     const std::vector<std::string> lines = splitLines(r.out);

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <regex>
 
-#include "chunk_writer.h"
+#include "writers3ds/chunk_writer.h"
 #include "import3ds/chunk_ids.h"
 #include "json_value.h"
-#include "material_writer.h"
+#include "writers3ds/material_writer.h"
 #include "tool_runner.h"
 
 using namespace import3ds;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The inspector's memory budget: the default leaves ordinary files alone and stops a file
 // of empty object chunks; --memory-limit replaces it (0: none) and must be a byte count.
-#include "chunk_writer.h"
+#include "writers3ds/chunk_writer.h"
 #include "fixtures.h"
 #include "import3ds/chunk_ids.h"
 #include "tool_runner.h"

@@ -3,7 +3,7 @@
 // the default document stays as it was.
 #include "import3ds/keyframer.h"
 #include "json_value.h"
-#include "keyframer_writer.h"
+#include "writers3ds/keyframer_writer.h"
 #include "tool_runner.h"
 
 using namespace import3ds;

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "whole_file.h"
+#include "test_support/whole_file.h"
 
 void InspectTest::SetUp() {
     std::string pattern = (std::filesystem::temp_directory_path() / "inspect-XXXXXX").string();

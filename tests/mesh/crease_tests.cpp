@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "crease_normals.h"
-#include "draw_mesh.h"
+#include "mesh3ds/crease_normals.h"
+#include "mesh3ds/draw_mesh.h"
 #include "face_group_files.h"
 #include "import3ds/model_importer.h"
 
@@ -61,42 +61,44 @@ bool near(Vec3 a, Vec3 b) {
 }
 
 // A strip bent around the z axis in `steps` flat panels of `stepDegrees` each.
-MeshFileSpec bentStrip(int steps, float stepDegrees) {
-    MeshFileSpec s;
+Scene bentStrip(int steps, float stepDegrees) {
+    Scene s = meshScene();
+    SceneObject& mesh = s.objects[0];
     for (int i = 0; i <= steps; ++i) {
         const double a = double(i) * double(stepDegrees) * 3.14159265358979323846 / 180.0;
         for (float z : {0.0f, 1.0f}) {
-            s.positions.push_back(float(std::cos(a)));
-            s.positions.push_back(float(std::sin(a)));
-            s.positions.push_back(z);
+            mesh.positions.push_back(float(std::cos(a)));
+            mesh.positions.push_back(float(std::sin(a)));
+            mesh.positions.push_back(z);
         }
     }
     for (int i = 0; i < steps; ++i) {
         const auto b = static_cast<uint16_t>(2 * i);
-        for (uint16_t v : {b, uint16_t(b + 2), uint16_t(b + 3), b, uint16_t(b + 3), uint16_t(b + 1)}) s.faces.push_back(v);
+        for (uint16_t v : {b, uint16_t(b + 2), uint16_t(b + 3), b, uint16_t(b + 3), uint16_t(b + 1)}) mesh.faces.push_back(v);
     }
     return s;
 }
 
 // A fan of `count` thin triangles around vertex 0, alternately tilted up and down by 45
 // degrees: every neighbour pair meets at 90 degrees.
-MeshFileSpec spikyFan(int count) {
-    MeshFileSpec s;
-    s.positions = {0, 0, 0};
+Scene spikyFan(int count) {
+    Scene s = meshScene();
+    SceneObject& mesh = s.objects[0];
+    mesh.positions = {0, 0, 0};
     for (int i = 0; i <= count; ++i) {
         const double a = i * 2 * 3.14159265358979323846 / (count + 1);
-        s.positions.push_back(float(std::cos(a)));
-        s.positions.push_back(float(std::sin(a)));
-        s.positions.push_back(i % 2 ? 1.0f : -1.0f);
+        mesh.positions.push_back(float(std::cos(a)));
+        mesh.positions.push_back(float(std::sin(a)));
+        mesh.positions.push_back(i % 2 ? 1.0f : -1.0f);
     }
     for (int i = 0; i < count; ++i)
-        for (int v : {0, i + 1, i + 2}) s.faces.push_back(static_cast<uint16_t>(v));
+        for (int v : {0, i + 1, i + 2}) mesh.faces.push_back(static_cast<uint16_t>(v));
     return s;
 }
 
 struct CreaseCase {
     const char* name;
-    std::function<MeshFileSpec()> mesh;
+    std::function<Scene()> mesh;
     float degrees;
     uint32_t drawVertices;  // the distinct normals around each vertex, added up
 };
@@ -106,7 +108,7 @@ class CreaseNormals : public ::testing::TestWithParam<CreaseCase> {};
 TEST_P(CreaseNormals, FollowTheDefinition) {
     const CreaseCase& c = GetParam();
     OwnedModel owned;
-    MeshObject& o = addSpecObject(owned.model, c.mesh());
+    MeshObject& o = addSceneObject(owned.model, c.mesh());
     SmoothedCorners corners;
     ASSERT_TRUE(creaseAngleNormals(o, c.degrees, corners));
     EXPECT_EQ(corners.vertexCount, c.drawVertices);
@@ -128,11 +130,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CreaseNormals,
     ::testing::Values(
         // Every box edge is 90 degrees: three normals at each corner, the box drawn faceted.
-        CreaseCase{"BoxAt60IsFaceted", boxSpec, 60, 24},
-        CreaseCase{"BoxAt90JoinsItsSides", boxSpec, 90, 8},
-        CreaseCase{"BoxAt180IsSmooth", boxSpec, 180, 8},
-        CreaseCase{"BoxAt0IsFlat", boxSpec, 0, 24},
-        CreaseCase{"NegativeAngleIsFlat", boxSpec, -10, 24},
+        CreaseCase{"BoxAt60IsFaceted", boxScene, 60, 24},
+        CreaseCase{"BoxAt90JoinsItsSides", boxScene, 90, 8},
+        CreaseCase{"BoxAt180IsSmooth", boxScene, 180, 8},
+        CreaseCase{"BoxAt0IsFlat", boxScene, 0, 24},
+        CreaseCase{"NegativeAngleIsFlat", boxScene, -10, 24},
         // Panels 20 degrees apart: smooth at 60, faceted at 10.
         CreaseCase{"GentleBendAt60IsSmooth", [] { return bentStrip(6, 20); }, 60, 14},
         CreaseCase{"GentleBendAt10IsFaceted", [] { return bentStrip(6, 20); }, 10, 24},
@@ -144,7 +146,7 @@ TEST(CreaseNormals, AVertexWithManyFacesStaysBoundedAndInRange) {
     // 2000 faces at one vertex, each at 90 degrees to its neighbours: the clusters are
     // bounded, every corner still gets a draw vertex of its own vertex and a unit normal.
     OwnedModel owned;
-    MeshObject& o = addSpecObject(owned.model, spikyFan(2000));
+    MeshObject& o = addSceneObject(owned.model, spikyFan(2000));
     SmoothedCorners corners;
     ASSERT_TRUE(creaseAngleNormals(o, 60, corners));
     for (int32_t f = 0; f < o.faceCount; ++f)
@@ -164,11 +166,11 @@ TEST(CreaseNormals, AVertexWithManyFacesStaysBoundedAndInRange) {
 
 TEST(CreaseNormals, DrawMeshUsesThemOnlyForObjectsWithoutMasksAndOnlyWhenAsked) {
     OwnedModel owned;
-    MeshFileSpec masked = boxSpec();
-    masked.smoothing = true;
-    masked.masks.assign(12, 1);  // one group: smooth whatever the angle
-    addSpecObject(owned.model, masked);
-    addSpecObject(owned.model, boxSpec());  // no smoothing data
+    Scene masked = boxScene();
+    masked.objects[0].smoothing = true;
+    masked.objects[0].masks = std::vector<uint32_t>(12, 1);  // one group: smooth whatever the angle
+    addSceneObject(owned.model, masked);
+    addSceneObject(owned.model, boxScene());  // no smoothing data
     owned.model.objectCount = 2;
     ModelImporter importer;
     importer.setLog(nullptr);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Meshes with material groups and smoothing masks for the tests: as 3DS files (through the
-// chunk writer, counts free to lie) and as in-memory objects. The box is a cube of side 2
-// around the origin: 8 shared vertices, 12 faces counter-clockwise seen from outside, side
+// Meshes with material groups and smoothing masks for the tests, described as a Scene: as
+// 3DS files (writeScene, counts free to lie) and as in-memory objects. The box is a cube of
+// side 2 around the origin: 8 shared vertices, 12 faces counter-clockwise seen from outside, side
 // s (+x, -x, +y, -y, +z, -z) being faces 2s and 2s + 1.
 #pragma once
 
@@ -10,28 +10,25 @@
 #include <string>
 #include <vector>
 
-#include "chunk_writer.h"
+#include "writers3ds/chunk_writer.h"
 #include "import3ds/chunk_ids.h"
 #include "import3ds/face_groups.h"
 #include "import3ds/model.h"
 
-struct GroupSpec {
-    std::string material;
-    std::vector<uint16_t> faces;
-    int declaredCount = -1;  // the count written; -1: faces.size()
-};
+// A scene of one object "mesh" with no faces, no smoothing chunk, and no version chunks:
+// the primary chunk holds the editor block, and that the materials and the object.
+inline Scene meshScene() {
+    Scene scene;
+    scene.versionChunks = false;
+    scene.objects.emplace_back();
+    scene.objects[0].name = "mesh";
+    scene.objects[0].smoothing = false;
+    return scene;
+}
 
-struct MeshFileSpec {
-    std::vector<std::pair<std::string, std::vector<uint8_t>>> materials;  // name, r g b
-    std::vector<float> positions;  // x, y, z per vertex
-    std::vector<uint16_t> faces;   // a, b, c per face
-    std::vector<GroupSpec> groups;
-    bool smoothing = false;        // write a SMOOTH_GROUP chunk holding `masks`
-    std::vector<uint32_t> masks;
-};
-
-inline MeshFileSpec boxSpec() {
-    MeshFileSpec layout;
+inline Scene boxScene() {
+    Scene scene = meshScene();
+    SceneObject& layout = scene.objects[0];
     for (int i = 0; i < 8; ++i)
         for (int axis = 0; axis < 3; ++axis) layout.positions.push_back(i >> axis & 1 ? 1.0f : -1.0f);
     const int sides[6][4] = {{1, 3, 7, 5}, {0, 4, 6, 2}, {2, 6, 7, 3}, {0, 1, 5, 4}, {4, 5, 7, 6}, {0, 2, 3, 1}};
@@ -56,7 +53,7 @@ inline MeshFileSpec boxSpec() {
             layout.faces.push_back(static_cast<uint16_t>(ccw ? t[2] : t[1]));
         }
     }
-    return layout;
+    return scene;
 }
 
 // One smoothing group per side: side s has mask 1 << s.
@@ -66,56 +63,10 @@ inline std::vector<uint32_t> sideMasks() {
     return masks;
 }
 
-inline std::vector<uint8_t> meshFile(const MeshFileSpec& layout) {
-    ChunkWriter w;
-    w.begin(import3ds::PRIMARY);
-    w.begin(import3ds::EDITOR_BLOCK);
-    for (const auto& m : layout.materials) {
-        w.begin(import3ds::MATERIAL_BLOCK);
-        w.begin(import3ds::MATERIAL_NAME);
-        w.cstr(m.first);
-        w.end();
-        w.begin(import3ds::DIFFUSE_COLOR);
-        w.chunk(0x0011, m.second);
-        w.end();
-        w.end();
-    }
-    w.begin(import3ds::NAMED_OBJECT);
-    w.cstr("mesh");
-    w.begin(import3ds::TRIANGLE_MESH);
-    w.begin(import3ds::VERTEX_LIST);
-    w.u16(static_cast<uint16_t>(layout.positions.size() / 3));
-    for (float f : layout.positions) w.f32(f);
-    w.end();
-    w.begin(import3ds::FACE_LIST);
-    w.u16(static_cast<uint16_t>(layout.faces.size() / 3));
-    for (size_t i = 0; i + 2 < layout.faces.size(); i += 3) {
-        for (size_t k = 0; k < 3; ++k) w.u16(layout.faces[i + k]);
-        w.u16(7);
-    }
-    for (const GroupSpec& g : layout.groups) {
-        w.begin(import3ds::FACE_MATERIAL);
-        w.cstr(g.material);
-        w.u16(static_cast<uint16_t>(g.declaredCount >= 0 ? static_cast<size_t>(g.declaredCount) : g.faces.size()));
-        for (uint16_t f : g.faces) w.u16(f);
-        w.end();
-    }
-    if (layout.smoothing) {
-        w.begin(import3ds::SMOOTH_GROUP);
-        for (uint32_t m : layout.masks) w.u32(m);
-        w.end();
-    }
-    w.end();  // FACE_LIST
-    w.end();  // TRIANGLE_MESH
-    w.end();  // NAMED_OBJECT
-    w.end();  // EDITOR_BLOCK
-    w.end();  // PRIMARY
-    return w.data();
-}
-
-// The layout's mesh as an object of `model`, positions as given, normals (0, 0, 0) to be
-// computed by the caller; groups and masks as given, without any check.
-inline import3ds::MeshObject& addSpecObject(import3ds::Model& model, const MeshFileSpec& layout, int32_t material = -1) {
+// The scene's first object as an object of `model`, positions as given, normals (0, 0, 0)
+// to be computed by the caller; groups and masks as given, without any check.
+inline import3ds::MeshObject& addSceneObject(import3ds::Model& model, const Scene& scene, int32_t material = -1) {
+    const SceneObject& layout = scene.objects[0];
     import3ds::MeshObject o{};
     o.vertexCount = static_cast<int32_t>(layout.positions.size() / 3);
     o.faceCount = static_cast<int32_t>(layout.faces.size() / 3);
@@ -128,10 +79,10 @@ inline import3ds::MeshObject& addSpecObject(import3ds::Model& model, const MeshF
     if (!layout.groups.empty() || layout.smoothing) {
         o.faceGroups = new import3ds::FaceGroups();
         if (layout.smoothing) {
-            o.faceGroups->masks = new uint32_t[layout.masks.size()];
-            if (!layout.masks.empty())
-                std::memcpy(o.faceGroups->masks, layout.masks.data(), sizeof(uint32_t) * layout.masks.size());
-            o.faceGroups->maskCount = static_cast<int32_t>(layout.masks.size());
+            const std::vector<uint32_t> masks = layout.masks ? *layout.masks : std::vector<uint32_t>(layout.faces.size() / 3, 1);
+            o.faceGroups->masks = new uint32_t[masks.size()];
+            if (!masks.empty()) std::memcpy(o.faceGroups->masks, masks.data(), sizeof(uint32_t) * masks.size());
+            o.faceGroups->maskCount = static_cast<int32_t>(masks.size());
         }
         o.faceGroups->groupCount = o.faceGroups->groupCapacity = static_cast<int32_t>(layout.groups.size());
         o.faceGroups->groups = new import3ds::FaceGroup[layout.groups.size()];

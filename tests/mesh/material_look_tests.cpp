@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "batch_order.h"
-#include "material_look.h"
+#include "mesh3ds/batch_order.h"
+#include "mesh3ds/material_look.h"
 
 using namespace import3ds;
 

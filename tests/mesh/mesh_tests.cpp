@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "draw_mesh.h"
-#include "model_bounds.h"
+#include "mesh3ds/draw_mesh.h"
+#include "mesh3ds/model_bounds.h"
 
 using namespace import3ds;
 

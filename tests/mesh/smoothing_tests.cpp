@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "draw_mesh.h"
+#include "mesh3ds/draw_mesh.h"
 #include "face_group_files.h"
 #include "import3ds/model_importer.h"
-#include "smoothing_normals.h"
+#include "mesh3ds/smoothing_normals.h"
 
 using namespace import3ds;
 
@@ -89,8 +89,8 @@ class SmoothedBox : public ::testing::TestWithParam<BoxCase> {};
 
 TEST_P(SmoothedBox, CornersSplitWhereSidesDoNotShareAGroup) {
     OwnedModel t;
-    MeshFileSpec layout = boxSpec();
-    const MeshObject& box = addSpecObject(t.model, layout);
+    Scene layout = boxScene();
+    const MeshObject& box = addSceneObject(t.model, layout);
     expectCornersFollowTheDefinition(box, GetParam().masks.data());
     SmoothedCorners corners;
     ASSERT_TRUE(smoothingGroupNormals(box, GetParam().masks.data(), corners));
@@ -111,7 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SmoothingNormals, RandomMasksOnAGridFollowTheDefinition) {
     // A 12 x 12 grid of quads on a bumpy surface, masks drawn from single bits, several bits and 0.
     OwnedModel t;
-    MeshFileSpec layout;
+    Scene scene = meshScene();
+    SceneObject& layout = scene.objects[0];
+    layout.masks.emplace();  // handed to the normals, not to the object
     const int n = 12;
     for (int y = 0; y <= n; ++y)
         for (int x = 0; x <= n; ++x)
@@ -125,16 +127,18 @@ TEST(SmoothingNormals, RandomMasksOnAGridFollowTheDefinition) {
         }
     std::mt19937 random(7);
     const uint32_t choices[] = {1, 2, 4, 3, 6, 0x80000001u, 0};
-    for (size_t f = 0; f < layout.faces.size() / 3; ++f) layout.masks.push_back(choices[random() % 7]);
-    const MeshObject& grid = addSpecObject(t.model, layout);
-    expectCornersFollowTheDefinition(grid, layout.masks.data());
+    for (size_t f = 0; f < layout.faces.size() / 3; ++f) layout.masks->push_back(choices[random() % 7]);
+    const MeshObject& grid = addSceneObject(t.model, scene);
+    expectCornersFollowTheDefinition(grid, layout.masks->data());
 }
 
 TEST(SmoothingNormals, ManyDistinctMasksAroundOneVertexStayBounded) {
     // A fan of 200 faces around vertex 0, each with its own two-bit mask: past the exact limit
     // the corners still get unit normals on the faces' side and valid draw vertices.
     OwnedModel t;
-    MeshFileSpec layout;
+    Scene scene = meshScene();
+    SceneObject& layout = scene.objects[0];
+    layout.masks.emplace();  // handed to the normals, not to the object
     layout.positions = {0, 0, 0};
     const int count = 200;
     for (int i = 0; i <= count; ++i) {
@@ -143,11 +147,11 @@ TEST(SmoothingNormals, ManyDistinctMasksAroundOneVertexStayBounded) {
     }
     for (int i = 0; i < count; ++i) {
         layout.faces.insert(layout.faces.end(), {0, static_cast<uint16_t>(i + 1), static_cast<uint16_t>(i + 2)});
-        layout.masks.push_back(i % 5 == 0 ? 0u : (1u << (i % 31)) | (1u << ((i / 31 + i) % 32)) | 0x80000000u);
+        layout.masks->push_back(i % 5 == 0 ? 0u : (1u << (i % 31)) | (1u << ((i / 31 + i) % 32)) | 0x80000000u);
     }
-    const MeshObject& fan = addSpecObject(t.model, layout);
+    const MeshObject& fan = addSceneObject(t.model, scene);
     SmoothedCorners corners;
-    ASSERT_TRUE(smoothingGroupNormals(fan, layout.masks.data(), corners));
+    ASSERT_TRUE(smoothingGroupNormals(fan, layout.masks->data(), corners));
     ASSERT_LE(corners.vertexCount, static_cast<uint32_t>(fan.vertexCount + 3 * count));
     for (int f = 0; f < count; ++f)
         for (int k = 0; k < 3; ++k) {
@@ -162,7 +166,7 @@ TEST(SmoothingNormals, ManyDistinctMasksAroundOneVertexStayBounded) {
 // Box faces in groups: 0-3 red, 4-7 blue with 6 also listed by red after it, 8-11 in none.
 struct GroupedBox {
     OwnedModel t;
-    MeshFileSpec layout = boxSpec();
+    Scene layout = boxScene();
     explicit GroupedBox(bool masks) {
         for (const char* name : {"Green", "Red", "Blue"}) {
             Material m{};
@@ -171,12 +175,12 @@ struct GroupedBox {
         }
         std::strncpy(t.model.materials[2].bitmapFile, "blue.bmp", NAME_SIZE - 1);
         t.model.materialCount = 3;
-        layout.groups = {{"Red", {0, 1, 2, 3}}, {"Blue", {4, 5, 6, 7}}, {"Red", {6}}, {"Nothing", {}}};
+        layout.objects[0].groups = {{"Red", {0, 1, 2, 3}}, {"Blue", {4, 5, 6, 7}}, {"Red", {6}}, {"Nothing", {}}};
         if (masks) {
-            layout.smoothing = true;
-            layout.masks = sideMasks();
+            layout.objects[0].smoothing = true;
+            layout.objects[0].masks = sideMasks();
         }
-        MeshObject& box = addSpecObject(t.model, layout, 0);
+        MeshObject& box = addSceneObject(t.model, layout, 0);
         box.texCoords = new Vec2[8]();
         box.texCoordCount = 8;
         ModelImporter().buildVertexNormals(t.model);
@@ -227,8 +231,8 @@ TEST(DrawMeshGroups, OneBatchPerGroupInItsMaterialEachFaceOnce) {
 
 TEST(DrawMeshGroups, FaceGroupsWithoutGroupsOrMasksDrawAsBefore) {
     OwnedModel plain, extras;
-    addSpecObject(plain.model, boxSpec(), -1);
-    MeshObject& o = addSpecObject(extras.model, boxSpec(), -1);
+    addSceneObject(plain.model, boxScene(), -1);
+    MeshObject& o = addSceneObject(extras.model, boxScene(), -1);
     o.faceGroups = new FaceGroups();
     DrawMesh a, b;
     ASSERT_TRUE(buildDrawMesh(plain.model, a));

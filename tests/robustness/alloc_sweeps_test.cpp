@@ -24,15 +24,15 @@
 #include <string>
 #include <vector>
 
-#include "alloc_hook.h"
-#include "bitmap_loader.h"
-#include "fuzz_checks.h"
+#include "alloc_hook/alloc_hook.h"
+#include "bitmap3ds/bitmap_loader.h"
+#include "fuzz_checks/fuzz_checks.h"
 #include "import3ds/model.h"
 #include "import3ds/load.h"
 #include "import3ds/model_importer.h"
-#include "seed_corpus.h"
+#include "test_support/seed_corpus.h"
 #include "sweep_support.h"
-#include "whole_file.h"
+#include "test_support/whole_file.h"
 
 using namespace import3ds;
 

@@ -12,9 +12,9 @@
 #include <cstring>
 #include <string>
 
-#include "bitmap_loader.h"
-#include "bmp_builder.h"
-#include "fuzz_checks.h"
+#include "bitmap3ds/bitmap_loader.h"
+#include "test_support/bmp_builder.h"
+#include "fuzz_checks/fuzz_checks.h"
 #include "sweep_support.h"
 
 namespace {

@@ -15,10 +15,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "fuzz_checks.h"
-#include "seed_corpus.h"
+#include "fuzz_checks/fuzz_checks.h"
+#include "test_support/seed_corpus.h"
 #include "sweep_support.h"
-#include "whole_file.h"
+#include "test_support/whole_file.h"
 
 using namespace import3ds;
 

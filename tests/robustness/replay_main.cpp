@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_checks.h"
-#include "seed_corpus.h"
-#include "whole_file.h"
+#include "fuzz_checks/fuzz_checks.h"
+#include "test_support/seed_corpus.h"
+#include "test_support/whole_file.h"
 
 namespace {
 

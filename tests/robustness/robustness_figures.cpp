@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "bitmap_loader.h"
-#include "bmp_builder.h"
+#include "bitmap3ds/bitmap_loader.h"
+#include "test_support/bmp_builder.h"
 #include "import3ds/chunk_ids.h"
-#include "chunk_writer.h"
+#include "writers3ds/chunk_writer.h"
 #include "import3ds/model_importer.h"
 
 using namespace import3ds;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "bitmap_loader.h"
+#include "bitmap3ds/bitmap_loader.h"
 #include "import3ds/model_importer.h"
 
 using namespace import3ds;

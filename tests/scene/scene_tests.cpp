@@ -15,9 +15,9 @@
 
 #include "import3ds/keyframer.h"
 #include "import3ds/model_importer.h"
-#include "keyframer_writer.h"
-#include "scene_bake.h"
-#include "scene_evaluation.h"
+#include "writers3ds/keyframer_writer.h"
+#include "scene3ds/scene_bake.h"
+#include "scene3ds/scene_evaluation.h"
 
 using namespace import3ds;
 

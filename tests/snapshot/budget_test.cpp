@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "bmp_builder.h"
-#include "chunk_writer.h"
+#include "test_support/bmp_builder.h"
+#include "writers3ds/chunk_writer.h"
 #include "import3ds/model_importer.h"
-#include "png_image.h"
-#include "snapshot_budget.h"
+#include "texture3ds/png_image.h"
+#include "snapshot_textures/snapshot_budget.h"
 #include "stb_image_write.h"
-#include "test_dir.h"
-#include "texture_files.h"
+#include "test_support/test_dir.h"
+#include "texture3ds/texture_files.h"
 
 using namespace import3ds;
 

@@ -11,11 +11,11 @@
 
 #include <sys/stat.h>
 
-#include "chunk_writer.h"
-#include "keyframer_writer.h"
-#include "png_image.h"
-#include "png_rgba_image.h"
-#include "test_dir.h"
+#include "writers3ds/chunk_writer.h"
+#include "writers3ds/keyframer_writer.h"
+#include "texture3ds/png_image.h"
+#include "texture3ds/png_rgba_image.h"
+#include "test_support/test_dir.h"
 #include "v3ds_version.h"
 
 namespace {

@@ -11,12 +11,12 @@
 
 #include <GL/gl.h>
 
-#include "draw_mesh.h"
+#include "mesh3ds/draw_mesh.h"
 #include "face_group_files.h"
 #include "import3ds/model_importer.h"
 #include "render/mesh_drawing.h"
 #include "render/offscreen_context.h"
-#include "test_dir.h"
+#include "test_support/test_dir.h"
 
 using namespace import3ds;
 
@@ -94,12 +94,12 @@ TEST_P(BoxShading, FlatSidesWhereGroupsPartThemSmoothElsewhere) {
     OffscreenContext context;
     std::string error;
     ASSERT_TRUE(context.create(SIDE, SIDE, error)) << error;
-    MeshFileSpec layout = boxSpec();
+    Scene layout = boxScene();
     layout.materials = {{"Grey", {200, 200, 200}}};
-    layout.groups = {{"Grey", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}}};
-    layout.smoothing = GetParam().smoothing;
-    layout.masks = GetParam().masks;
-    ImportedFile file(meshFile(layout));
+    layout.objects[0].groups = {{"Grey", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}}};
+    layout.objects[0].smoothing = GetParam().smoothing;
+    layout.objects[0].masks = GetParam().masks;
+    ImportedFile file(writeScene(layout));
     ASSERT_TRUE(file.ok);
     const std::map<uint32_t, int> seen = colours(render(context, file.model, true));
     int boxPixels = 0;
@@ -127,12 +127,12 @@ TEST(MaterialGroups, TwoGroupsDrawInBothColours) {
     OffscreenContext context;
     std::string error;
     ASSERT_TRUE(context.create(SIDE, SIDE, error)) << error;
-    MeshFileSpec layout;
+    Scene layout = meshScene();
     layout.materials = {{"Red", {255, 0, 0}}, {"Blue", {0, 0, 255}}};
-    layout.positions = {-1, 0, -1, 1, 0, -1, 1, 0, 1, -1, 0, 1};
-    layout.faces = {0, 1, 2, 0, 2, 3};
-    layout.groups = {{"Red", {0}}, {"Blue", {1}}};
-    ImportedFile file(meshFile(layout));
+    layout.objects[0].positions = {-1, 0, -1, 1, 0, -1, 1, 0, 1, -1, 0, 1};
+    layout.objects[0].faces = {0, 1, 2, 0, 2, 3};
+    layout.objects[0].groups = {{"Red", {0}}, {"Blue", {1}}};
+    ImportedFile file(writeScene(layout));
     ASSERT_TRUE(file.ok);
     ASSERT_EQ(file.model.objects[0].materialIndex, 1) << "the object's own material is the last group's";
     const RgbImage image = render(context, file.model, false);

@@ -10,12 +10,12 @@
 #include <set>
 #include <string>
 
-#include "material_fixtures.h"
+#include "material_fixtures/material_fixtures.h"
 #include "render/offscreen_context.h"
-#include "snapshot_render.h"
-#include "test_dir.h"
-#include "frame.h"
-#include "png_rgba_image.h"
+#include "snapshot_gl/snapshot_render.h"
+#include "test_support/test_dir.h"
+#include "viewer_core/frame.h"
+#include "texture3ds/png_rgba_image.h"
 
 using namespace import3ds;
 

@@ -8,7 +8,7 @@
 
 #include <GL/gl.h>
 
-#include "draw_mesh.h"
+#include "mesh3ds/draw_mesh.h"
 #include "render/mesh_drawing.h"
 #include "render/offscreen_context.h"
 

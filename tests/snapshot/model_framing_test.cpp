@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "model_framing.h"
+#include "snapshot_textures/model_framing.h"
 
 using namespace import3ds;
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "chunk_writer.h"
-#include "frame.h"
+#include "writers3ds/chunk_writer.h"
+#include "viewer_core/frame.h"
 #include "render/offscreen_context.h"
-#include "sgi_writer.h"
-#include "snapshot_render.h"
-#include "test_dir.h"
+#include "texture_writers/sgi_writer.h"
+#include "snapshot_gl/snapshot_render.h"
+#include "test_support/test_dir.h"
 
 using namespace import3ds;
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "bmp_writer.h"
-#include "chunk_writer.h"
-#include "frame.h"
+#include "writers3ds/bmp_writer.h"
+#include "writers3ds/chunk_writer.h"
+#include "viewer_core/frame.h"
 #include "render/offscreen_context.h"
-#include "snapshot_render.h"
+#include "snapshot_gl/snapshot_render.h"
 #include "stb_image_write.h"
-#include "test_dir.h"
+#include "test_support/test_dir.h"
 
 using namespace import3ds;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "alloc_hook.h"
+#include "alloc_hook/alloc_hook.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 // glibc's own entry points, which every glibc exports for this purpose.
 #include <cstddef>
 
-#include "alloc_hook.h"
+#include "alloc_hook/alloc_hook.h"
 #include "alloc_hook_backend.h"
 
 extern "C" {

@@ -4,7 +4,7 @@
 // library's. Works under the sanitizers, whose allocator __real_NAME then reaches.
 #include <cstddef>
 
-#include "alloc_hook.h"
+#include "alloc_hook/alloc_hook.h"
 #include "alloc_hook_backend.h"
 
 extern "C" {

@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "bitmap_loader.h"
-#include "fuzz_checks.h"
+#include "bitmap3ds/bitmap_loader.h"
+#include "fuzz_checks/fuzz_checks.h"
 
 BitmapOutcome checkBitmapRecord(BitmapImage* image) {
     BitmapOutcome out;

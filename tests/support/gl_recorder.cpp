@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Definitions of the GL, GLU and GLUT entry points the viewer uses; each one records itself.
-#include "gl_recorder.h"
+#include "gl_recorder/gl_recorder.h"
 
 #include <ostream>
 

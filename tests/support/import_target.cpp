@@ -3,12 +3,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "draw_mesh.h"
-#include "fuzz_checks.h"
+#include "mesh3ds/draw_mesh.h"
+#include "fuzz_checks/fuzz_checks.h"
 #include "import3ds/face_groups.h"
 #include "import3ds/material_details.h"
 #include "import3ds/keyframer.h"
-#include "scene_evaluation.h"
+#include "scene3ds/scene_evaluation.h"
 #include "import3ds/model.h"
 #include "import3ds/load.h"
 #include "import3ds/model_importer.h"

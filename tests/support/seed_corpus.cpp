@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "seed_corpus.h"
+#include "test_support/seed_corpus.h"
 
-#include "bmp_builder.h"
-#include "bmp_writer.h"
+#include "test_support/bmp_builder.h"
+#include "writers3ds/bmp_writer.h"
 #include "import3ds/chunk_ids.h"
-#include "chunk_writer.h"
-#include "material_writer.h"
-#include "keyframer_writer.h"
+#include "writers3ds/chunk_writer.h"
+#include "writers3ds/material_writer.h"
+#include "writers3ds/keyframer_writer.h"
 
 using namespace import3ds;
 

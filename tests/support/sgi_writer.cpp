@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "sgi_writer.h"
+#include "texture_writers/sgi_writer.h"
 
 #include <string>
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "texture_target.h"
+#include "texture_checks/texture_target.h"
 
 #include <string>
 #include <vector>
 
-#include "sgi_image.h"
-#include "texture_files.h"
+#include "texture3ds/sgi_image.h"
+#include "texture3ds/texture_files.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "whole_file.h"
+#include "test_support/whole_file.h"
 
 #include <cstdio>
 

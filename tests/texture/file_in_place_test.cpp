@@ -18,9 +18,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "file_in_place.h"
-#include "png_image.h"
-#include "png_rgba_image.h"
+#include "texture3ds/file_in_place.h"
+#include "texture3ds/png_image.h"
+#include "texture3ds/png_rgba_image.h"
 
 namespace fs = std::filesystem;
 

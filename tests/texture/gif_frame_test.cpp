@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "texture_files.h"
+#include "texture3ds/texture_files.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "rgb_image.h"
+#include "texture3ds/rgb_image.h"
 
 namespace {
 

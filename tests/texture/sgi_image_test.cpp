@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "sgi_image.h"
-#include "sgi_writer.h"
-#include "texture_files.h"
+#include "texture3ds/sgi_image.h"
+#include "texture_writers/sgi_writer.h"
+#include "texture3ds/texture_files.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "bmp_writer.h"
-#include "sgi_writer.h"
+#include "writers3ds/bmp_writer.h"
+#include "texture_writers/sgi_writer.h"
 #include "stb_image_write.h"
-#include "test_dir.h"
-#include "texture_files.h"
+#include "test_support/test_dir.h"
+#include "texture3ds/texture_files.h"
 
 namespace {
 

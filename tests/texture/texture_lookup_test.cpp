@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "test_dir.h"
-#include "texture_files.h"
+#include "test_support/test_dir.h"
+#include "texture3ds/texture_files.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "texture_target.h"
+#include "texture_checks/texture_target.h"
 
 namespace {
 

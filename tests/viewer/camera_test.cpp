@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "camera.h"
-#include "model_bounds.h"
+#include "viewer_files_core/camera.h"
+#include "mesh3ds/model_bounds.h"
 
 using namespace import3ds;
 

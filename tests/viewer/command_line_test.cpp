@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "command_line.h"
+#include "viewer_files_core/command_line.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <ostream>
 
-#include "handlers.h"
+#include "viewer_app/handlers.h"
 #include "viewer_test_support.h"
 
 using namespace import3ds;

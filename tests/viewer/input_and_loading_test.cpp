@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <string>
 
-#include "bmp_writer.h"
-#include "chunk_writer.h"
-#include "handlers.h"
-#include "model_loading.h"
-#include "startup.h"
+#include "writers3ds/bmp_writer.h"
+#include "writers3ds/chunk_writer.h"
+#include "viewer_app/handlers.h"
+#include "viewer_loading/model_loading.h"
+#include "viewer_app/startup.h"
 #include "viewer_test_support.h"
 
 using namespace import3ds;

@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "model_file_check.h"
+#include "viewer_files_core/model_file_check.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <GL/gl.h>
 
-#include "frame.h"
-#include "gl_recorder.h"
+#include "viewer_core/frame.h"
+#include "gl_recorder/gl_recorder.h"
 #include "import3ds/model.h"
 
 namespace viewer_test {

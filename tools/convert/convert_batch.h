@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "convert_file.h"
+#include "convert3ds/convert_file.h"
 
 // OUT_DIR/NAME.EXT for each file, NAME being its file name less its extension; a NAME met
 // again (a.3ds in two folders) becomes NAME-2, NAME-3, ... in the files' order.

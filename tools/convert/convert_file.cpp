@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "convert_file.h"
+#include "convert3ds/convert_file.h"
 
 #include <cctype>
 #include <cstring>
 
-#include "gltf_writer.h"
+#include "convert3ds/gltf_writer.h"
 #include "import3ds/face_groups.h"
 #include "import3ds/keyframer.h"
 #include "import3ds/load.h"

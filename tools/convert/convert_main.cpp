@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "convert_batch.h"
-#include "convert_file.h"
+#include "convert3ds/convert_file.h"
 #include "v3ds_version.h"
 
 using namespace import3ds;

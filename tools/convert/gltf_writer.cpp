@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "gltf_writer.h"
+#include "convert3ds/gltf_writer.h"
 
 #include <cstdio>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "json_text.h"
-#include "png_image.h"
+#include "texture3ds/png_image.h"
 
 using namespace import3ds;
 

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "json_text.h"
-#include "png_image.h"
+#include "texture3ds/png_image.h"
 
 using namespace import3ds;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "converted_scene.h"
+#include "convert3ds/converted_scene.h"
 
 // Writes the scene to `output` (.obj) and its .mtl and images beside it, each file whole,
 // the .obj last; on failure the files already written are removed. `written` lists every

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "output_material.h"
+#include "convert3ds/output_material.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "prepared_mesh.h"
+#include "convert3ds/prepared_mesh.h"
 
 #include <cmath>
 #include <cstring>
@@ -7,8 +7,8 @@
 #include <new>
 
 #include "import3ds/face_groups.h"
-#include "crease_normals.h"
-#include "smoothing_normals.h"
+#include "mesh3ds/crease_normals.h"
+#include "mesh3ds/smoothing_normals.h"
 
 using namespace import3ds;
 

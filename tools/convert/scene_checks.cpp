@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "scene_checks.h"
+#include "convert3ds/scene_checks.h"
 
 #include <cctype>
 #include <cmath>

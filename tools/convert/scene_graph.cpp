@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "scene_graph.h"
+#include "convert3ds/scene_graph.h"
 
 #include <cmath>
 #include <cstring>
 
 #include "import3ds/keyframer.h"
-#include "scene_evaluation.h"
+#include "scene3ds/scene_evaluation.h"
 
 using namespace import3ds;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "texture_export.h"
+#include "convert3ds/texture_export.h"
 
 #include <png.h>
 
@@ -9,8 +9,8 @@
 #include <map>
 
 #include "parallel_for.h"
-#include "png_rgba_image.h"
-#include "texture_files.h"
+#include "texture3ds/png_rgba_image.h"
+#include "texture3ds/texture_files.h"
 
 using namespace import3ds;
 

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <string>
 
-#include "image_compare.h"
-#include "parse_integer.h"
-#include "png_image.h"
+#include "snapshot_png/image_compare.h"
+#include "snapshot_png/parse_integer.h"
+#include "texture3ds/png_image.h"
 
 namespace {
 

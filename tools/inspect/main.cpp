@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "chunk_tree.h"
-#include "import_budget.h"
+#include "import_budget/import_budget.h"
 #include "json_writer.h"
 #include "import3ds/model.h"
 #include "import3ds/model_importer.h"

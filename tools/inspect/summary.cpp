@@ -10,9 +10,9 @@
 #include "import3ds/face_groups.h"
 #include "import3ds/material_details.h"
 #include "import3ds/keyframer.h"
-#include "scene_evaluation.h"
+#include "scene3ds/scene_evaluation.h"
 #include "quoted_text.h"
-#include "texture_lookup.h"
+#include "texture3ds/texture_lookup.h"
 
 using namespace import3ds;
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "import3ds/keyframer.h"
-#include "keyframer_writer.h"
+#include "writers3ds/keyframer_writer.h"
 
 using namespace import3ds;
 

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "bmp_writer.h"
+#include "writers3ds/bmp_writer.h"
 
 namespace samples {
 

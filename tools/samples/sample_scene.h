@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "chunk_writer.h"
+#include "writers3ds/chunk_writer.h"
 #include "sample_geometry.h"
 #include "sample_noise.h"
 

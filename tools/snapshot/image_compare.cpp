@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "image_compare.h"
+#include "snapshot_png/image_compare.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "model_framing.h"
+#include "snapshot_textures/model_framing.h"
 
-#include "model_bounds.h"
+#include "mesh3ds/model_bounds.h"
 
 #include <algorithm>
 #include <cmath>

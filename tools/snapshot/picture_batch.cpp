@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "picture_batch.h"
+#include "snapshot_gl/picture_batch.h"
 
 #include <algorithm>
 #include <atomic>
@@ -15,10 +15,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "frame.h"
+#include "viewer_core/frame.h"
 #include "import3ds/model_importer.h"
 #include "render/offscreen_context.h"
-#include "snapshot_render.h"
+#include "snapshot_gl/snapshot_render.h"
 #include "snapshot_scene.h"
 
 using namespace import3ds;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "picture_look.h"
+#include "snapshot_gl/picture_look.h"
 
 #include <GL/gl.h>
 

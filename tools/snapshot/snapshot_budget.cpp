@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "snapshot_budget.h"
+#include "snapshot_textures/snapshot_budget.h"
 
 #include <cstring>
 

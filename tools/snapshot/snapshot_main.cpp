@@ -13,14 +13,14 @@
 #include <cerrno>
 #include <cstring>
 
-#include "frame.h"
+#include "viewer_core/frame.h"
 #include "import3ds/model_importer.h"
 #include "render/offscreen_context.h"
-#include "picture_batch.h"
-#include "png_image.h"
+#include "snapshot_gl/picture_batch.h"
+#include "texture3ds/png_image.h"
 #include "snapshot_options.h"
-#include "snapshot_render.h"
-#include "snapshot_budget.h"
+#include "snapshot_gl/snapshot_render.h"
+#include "snapshot_textures/snapshot_budget.h"
 #include "v3ds_version.h"
 
 using namespace import3ds;

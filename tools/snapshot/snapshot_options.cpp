@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "render/offscreen_context.h"
-#include "parse_integer.h"
+#include "snapshot_png/parse_integer.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "crease_normals.h"
-#include "picture_look.h"
-#include "up_axis.h"
+#include "mesh3ds/crease_normals.h"
+#include "snapshot_gl/picture_look.h"
+#include "mesh3ds/up_axis.h"
 
 enum class SnapshotCommand { Scene, Model, Thumbnail, Help, Version };
 

@@ -1,22 +1,22 @@
 // SPDX-License-Identifier: MIT
-#include "snapshot_render.h"
+#include "snapshot_gl/snapshot_render.h"
 
 #include <cstdio>
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include "draw_mesh.h"
-#include "frame.h"
+#include "mesh3ds/draw_mesh.h"
+#include "viewer_core/frame.h"
 #include "import3ds/face_groups.h"
 #include "render/mesh_drawing.h"
-#include "model_loading.h"
-#include "model_framing.h"
+#include "viewer_loading/model_loading.h"
+#include "snapshot_textures/model_framing.h"
 #include "import3ds/load.h"
 #include "import3ds/model_importer.h"
-#include "picture_look.h"
-#include "snapshot_budget.h"
-#include "texture_files.h"
+#include "snapshot_gl/picture_look.h"
+#include "snapshot_textures/snapshot_budget.h"
+#include "texture3ds/texture_files.h"
 
 using namespace import3ds;
 

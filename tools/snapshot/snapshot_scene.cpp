@@ -7,12 +7,12 @@
 
 #include "import3ds/face_groups.h"
 #include "import3ds/keyframer.h"
-#include "model_bounds.h"
-#include "model_framing.h"
-#include "scene_bake.h"
-#include "scene_evaluation.h"
-#include "snapshot_budget.h"
-#include "snapshot_render.h"
+#include "mesh3ds/model_bounds.h"
+#include "snapshot_textures/model_framing.h"
+#include "scene3ds/scene_bake.h"
+#include "scene3ds/scene_evaluation.h"
+#include "snapshot_textures/snapshot_budget.h"
+#include "snapshot_gl/snapshot_render.h"
 
 using namespace import3ds;
 

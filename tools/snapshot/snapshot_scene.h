@@ -8,7 +8,7 @@
 #include <string>
 
 #include "import3ds/model.h"
-#include "picture_batch.h"
+#include "snapshot_gl/picture_batch.h"
 
 // Draws the picture of `model` (imported with its keyframer kept, textures uploaded). False,
 // with a line on standard error, when the camera is not in the file or nothing can be drawn.

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "batch_order.h"
-#include "material_look.h"
+#include "mesh3ds/batch_order.h"
+#include "mesh3ds/material_look.h"
 #include "render/mesh_drawing.h"
 
 struct MaterialDrawing {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "draw_mesh.h"
+#include "mesh3ds/draw_mesh.h"
 #include "import3ds/model.h"
 
 enum class MeshStorage {

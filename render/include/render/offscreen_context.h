@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "png_image.h"
-#include "png_rgba_image.h"
+#include "texture3ds/png_image.h"
+#include "texture3ds/png_rgba_image.h"
 
 class OffscreenContext {
 public:
