@@ -134,7 +134,7 @@ void writeMesh(ChunkWriter& w, const Mesh& m) {
     w.end();
 }
 
-std::vector<uint8_t> file(const std::vector<MaterialBlockSpec>& materials, const std::vector<Mesh>& meshes) {
+std::vector<uint8_t> file(const std::vector<MaterialToWrite>& materials, const std::vector<Mesh>& meshes) {
     ChunkWriter w;
     w.begin(PRIMARY);
     w.begin(FILE_VERSION);
@@ -144,15 +144,15 @@ std::vector<uint8_t> file(const std::vector<MaterialBlockSpec>& materials, const
     w.begin(0x3D3E);
     w.u32(3);
     w.end();
-    for (const MaterialBlockSpec& m : materials) writeMaterialBlock(w, m);
+    for (const MaterialToWrite& m : materials) writeMaterialBlock(w, m);
     for (const Mesh& m : meshes) writeMesh(w, m);
     w.end();
     w.end();
     return w.data();
 }
 
-MaterialBlockSpec plain(const std::string& name, uint8_t r, uint8_t g, uint8_t b) {
-    MaterialBlockSpec m;
+MaterialToWrite plain(const std::string& name, uint8_t r, uint8_t g, uint8_t b) {
+    MaterialToWrite m;
     m.name = name;
     m.diffuse[0] = r;
     m.diffuse[1] = g;
@@ -161,8 +161,8 @@ MaterialBlockSpec plain(const std::string& name, uint8_t r, uint8_t g, uint8_t b
 }
 
 // The stripes map: its left half black, its right half white; one tile, one pair.
-MaterialBlockSpec striped(const std::string& name, float uScale, float uOffset, uint16_t tiling) {
-    MaterialBlockSpec m = plain(name, 220, 40, 40);
+MaterialToWrite striped(const std::string& name, float uScale, float uOffset, uint16_t tiling) {
+    MaterialToWrite m = plain(name, 220, 40, 40);
     m.bitmapFile = "stripes.bmp";
     m.details.textureMap.present = true;
     m.details.textureMap.uScale = uScale;
@@ -171,8 +171,8 @@ MaterialBlockSpec striped(const std::string& name, float uScale, float uOffset, 
     return m;
 }
 
-MaterialBlockSpec shiny(const std::string& name, float shininess, float strength) {
-    MaterialBlockSpec m = plain(name, 230, 230, 230);
+MaterialToWrite shiny(const std::string& name, float shininess, float strength) {
+    MaterialToWrite m = plain(name, 230, 230, 230);
     MaterialDetails& d = m.details;
     d.seen = SEEN_SPECULAR | SEEN_SHININESS | SEEN_SHININESS_STRENGTH;
     d.specular[0] = d.specular[1] = d.specular[2] = 255;
@@ -200,13 +200,13 @@ const std::vector<Fixture>& fixtures() {
          [] { return file({striped("Stripes", 2, 0, MAP_DECAL)}, {square("Plane", "Stripes")}); }},
         {{"stripes-half.3ds", "map percentage 50: the stripes half over the red colour"},
          [] {
-             MaterialBlockSpec m = striped("Stripes", 1, 0, 0);
+             MaterialToWrite m = striped("Stripes", 1, 0, 0);
              m.details.textureMap.percent = 50;
              return file({m}, {square("Plane", "Stripes")});
          }},
         {{"glass-cube.3ds", "a 50 % transparent red cube in front of an opaque blue one"},
          [] {
-             MaterialBlockSpec glass = plain("Glass", 255, 0, 0);
+             MaterialToWrite glass = plain("Glass", 255, 0, 0);
              glass.details.seen = SEEN_TRANSPARENCY;
              glass.details.transparency = 50;
              const float front[3] = {0, -1.2f, 0}, back[3] = {0, 1.2f, 0};
@@ -215,7 +215,7 @@ const std::vector<Fixture>& fixtures() {
          }},
         {{"alpha-cutout.3ds", "a texture whose alpha is 0 or 255 cuts a hole through the plane"},
          [] {
-             MaterialBlockSpec m = plain("Holed", 255, 255, 255);
+             MaterialToWrite m = plain("Holed", 255, 255, 255);
              m.bitmapFile = "hole.png";
              m.details.textureMap.present = true;
              return file({m, plain("Blue", 0, 0, 255)},
@@ -223,7 +223,7 @@ const std::vector<Fixture>& fixtures() {
          }},
         {{"opacity-map.3ds", "an opacity map: white opaque, black clear"},
          [] {
-             MaterialBlockSpec m = plain("Gauze", 0, 200, 0);
+             MaterialToWrite m = plain("Gauze", 0, 200, 0);
              m.details.opacityMap.present = true;
              std::strcpy(m.details.opacityMap.name, "ring.bmp");
              return file({m, plain("Blue", 0, 0, 255)},
@@ -235,7 +235,7 @@ const std::vector<Fixture>& fixtures() {
          [] { return file({shiny("Matte", 80, 0)}, {sphere("Ball", "Matte", 24, 48)}); }},
         {{"two-sided-back.3ds", "seen from behind: the two-sided plane drawn, the one-sided culled"},
          [] {
-             MaterialBlockSpec both = plain("Both", 255, 160, 0);
+             MaterialToWrite both = plain("Both", 255, 160, 0);
              both.details.twoSided = true;
              Mesh left = square("Left", "Both", 0, true), right = square("Right", "One", 0, true);
              for (size_t i = 0; i < left.positions.size(); i += 3) {
@@ -246,7 +246,7 @@ const std::vector<Fixture>& fixtures() {
          }},
         {{"self-illuminated.3ds", "self-illumination 100: the dark side glows in its own colour"},
          [] {
-             MaterialBlockSpec glow = plain("Glow", 40, 200, 40);
+             MaterialToWrite glow = plain("Glow", 40, 200, 40);
              glow.details.seen = SEEN_SELF_ILLUMINATION;
              glow.details.selfIllumination = 100;
              return file({glow}, {sphere("Ball", "Glow", 16, 32)});

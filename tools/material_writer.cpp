@@ -65,15 +65,15 @@ void map(ChunkWriter& w, uint16_t id, const MapDetails& m, const std::string& na
 
 }  // namespace
 
-void writeMaterialBlock(ChunkWriter& w, const MaterialBlockSpec& spec) {
-    const MaterialDetails& d = spec.details;
-    const bool f = spec.floatForms;
+void writeMaterialBlock(ChunkWriter& w, const MaterialToWrite& written) {
+    const MaterialDetails& d = written.details;
+    const bool f = written.floatForms;
     w.begin(MATERIAL_BLOCK);
     w.begin(MATERIAL_NAME);
-    w.cstr(spec.name);
+    w.cstr(written.name);
     w.end();
     if (d.seen & SEEN_AMBIENT) color(w, AMBIENT_COLOR, d.ambient, f);
-    color(w, DIFFUSE_COLOR, spec.diffuse, false);  // the default import reads its bytes
+    color(w, DIFFUSE_COLOR, written.diffuse, false);  // the default import reads its bytes
     if (d.seen & SEEN_SPECULAR) color(w, SPECULAR_COLOR, d.specular, f);
     if (d.seen & SEEN_SHININESS) percent(w, SHININESS, d.shininess, f);
     if (d.seen & SEEN_SHININESS_STRENGTH) percent(w, SHININESS_STRENGTH, d.shininessStrength, f);
@@ -88,8 +88,8 @@ void writeMaterialBlock(ChunkWriter& w, const MaterialBlockSpec& spec) {
         w.u16(d.shading);
         w.end();
     }
-    if (d.textureMap.present || !spec.bitmapFile.empty())
-        map(w, TEXTURE_MAP, d.textureMap, spec.bitmapFile.empty() ? d.textureMap.name : spec.bitmapFile, f);
+    if (d.textureMap.present || !written.bitmapFile.empty())
+        map(w, TEXTURE_MAP, d.textureMap, written.bitmapFile.empty() ? d.textureMap.name : written.bitmapFile, f);
     if (d.opacityMap.present) map(w, OPACITY_MAP, d.opacityMap, d.opacityMap.name, f);
     if (d.specularMap.present) map(w, SPECULAR_MAP, d.specularMap, d.specularMap.name, f);
     w.end();

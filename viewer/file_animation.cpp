@@ -23,9 +23,10 @@ bool plainScene(const SceneEvaluation& scene, int32_t objectCount) {
 
 }  // namespace
 
-bool sceneDrawsInstances(const Model& model) {
-    SceneEvaluation scene;
-    return scene.prepare(model) && !plainScene(scene, model.objectCount);
+bool sceneKeepsFileAxes(FileAnimation& animation, const Model& model) {
+    animation.prepared = animation.scene.prepare(model);
+    return animation.prepared &&
+           (!plainScene(animation.scene, model.objectCount) || animation.scene.cameraCount() > 0);
 }
 
 void prepareFileAnimation(FileAnimation& animation, const Model& model, const GpuMesh& mesh) {
@@ -34,7 +35,7 @@ void prepareFileAnimation(FileAnimation& animation, const Model& model, const Gp
     animation.camera = -1;
     animation.firstBatch.assign(static_cast<size_t>(model.objectCount), 0);
     animation.batchCount.assign(static_cast<size_t>(model.objectCount), 0);
-    if (!animation.scene.prepare(model)) return;
+    if (!animation.prepared) return;
     animation.frame = animation.scene.currentFrame();
     if (plainScene(animation.scene, model.objectCount)) return;
     for (uint32_t b = mesh.batchCount(); b-- > 0;) {

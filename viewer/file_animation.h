@@ -15,6 +15,7 @@
 
 struct FileAnimation {
     SceneEvaluation scene;
+    bool prepared = false;  // the scene holds the model's keyframer (sceneKeepsFileAxes)
     bool active = false;    // draw instances; false: the plain mesh
     bool playing = false;
     double frame = 0;       // the frame shown
@@ -24,13 +25,15 @@ struct FileAnimation {
     std::vector<uint32_t> batchCount;
 };
 
-// Prepares the scene of `model` (imported with its keyframer) for `mesh`, at the file's
-// current frame. Leaves `animation` inactive when the plain drawing shows the same.
+// Makes the scene that sceneKeepsFileAxes prepared ready for `mesh`, at the file's current
+// frame. Leaves `animation` inactive when the plain drawing shows the same.
 void prepareFileAnimation(FileAnimation& animation, const import3ds::Model& model, const GpuMesh& mesh);
 
-// True when `model`'s keyframer draws something else than every object once where it is
-// stored: instances, moved or animated nodes. Such a file is drawn through its scene.
-bool sceneDrawsInstances(const import3ds::Model& model);
+// Prepares animation.scene for `model` (imported with its keyframer) and says whether the
+// file mode keeps the file's axes for it: when the scene draws something else than every
+// object once where it is stored (instances, moved or animated nodes), or holds cameras to
+// look through, since node matrices and eyes are in those axes.
+bool sceneKeepsFileAxes(FileAnimation& animation, const import3ds::Model& model);
 
 // The bounds of the vertices faces use over every instance at the current frame.
 ModelBounds sceneBounds(const FileAnimation& animation, const import3ds::Model& model);

@@ -51,9 +51,9 @@ bool loadFileScene(FileScene& scene, const char* path, bool quiet, const FileLoa
     }
     scene.model = result.release();
     scene.endedEarly = !complete;
-    // The keyframer's node matrices are in the file's axes: a file drawn through its scene
-    // keeps them (the camera still orbits it), a plain one turns as asked.
-    if (!sceneDrawsInstances(scene.model)) turnModelUp(scene.model, choices.up);
+    // The keyframer's node matrices and cameras are in the file's axes: a file drawn through
+    // its scene, or with cameras to look through, keeps them; a plain one turns as asked.
+    if (!sceneKeepsFileAxes(scene.animation, scene.model)) turnModelUp(scene.model, choices.up);
     DrawMesh mesh;
     DrawMeshOptions meshOptions;
     meshOptions.creaseDegrees = choices.creaseDegrees;

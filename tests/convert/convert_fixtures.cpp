@@ -54,12 +54,12 @@ FixtureMaterial material(const std::string& name, uint8_t r, uint8_t g, uint8_t 
 
 void writeMaterial(ChunkWriter& w, const FixtureMaterial& m) {
     if (m.detailed) {
-        MaterialBlockSpec spec;
-        spec.name = m.name;
-        for (int c = 0; c < 3; ++c) spec.diffuse[c] = m.rgb[c];
-        spec.bitmapFile = m.bitmap;
-        spec.details = m.details;
-        writeMaterialBlock(w, spec);
+        MaterialToWrite written;
+        written.name = m.name;
+        for (int c = 0; c < 3; ++c) written.diffuse[c] = m.rgb[c];
+        written.bitmapFile = m.bitmap;
+        written.details = m.details;
+        writeMaterialBlock(w, written);
         return;
     }
     w.begin(MATERIAL_BLOCK);

@@ -25,8 +25,8 @@ void keepDetails(LoadOptions& options) { options.keepMaterialDetails = true; }
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
 
-MaterialBlockSpec fullSpec(bool floatForms) {
-    MaterialBlockSpec s;
+MaterialToWrite fullMaterial(bool floatForms) {
+    MaterialToWrite s;
     s.name = "Glass";
     s.floatForms = floatForms;
     s.bitmapFile = "bricks.bmp";
@@ -62,9 +62,9 @@ MaterialBlockSpec fullSpec(bool floatForms) {
     return s;
 }
 
-std::vector<uint8_t> fileWith(const std::vector<MaterialBlockSpec>& blocks) {
+std::vector<uint8_t> fileWith(const std::vector<MaterialToWrite>& blocks) {
     return editorFile([&](ChunkWriter& w) {
-        for (const MaterialBlockSpec& b : blocks) writeMaterialBlock(w, b);
+        for (const MaterialToWrite& b : blocks) writeMaterialBlock(w, b);
         meshObject(w, "Cube", {0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, 2}, blocks.empty() ? "" : blocks[0].name);
     });
 }
@@ -84,8 +84,8 @@ void expectMap(const MapDetails& got, const MapDetails& want, const char* name) 
 class BothForms : public ::testing::TestWithParam<bool> {};
 
 TEST_P(BothForms, EveryFieldIsKeptAndTheDefaultImportIsUnchanged) {
-    const MaterialBlockSpec spec = fullSpec(GetParam());
-    const std::vector<uint8_t> bytes = fileWith({spec});
+    const MaterialToWrite written = fullMaterial(GetParam());
+    const std::vector<uint8_t> bytes = fileWith({written});
     auto off = importBytes(bytes);
     auto on = importBytes(bytes, "model.3ds", keepDetails);
     EXPECT_TRUE(on->ok);
@@ -99,10 +99,10 @@ TEST_P(BothForms, EveryFieldIsKeptAndTheDefaultImportIsUnchanged) {
 
     const MaterialDetails* d = materialDetailsOf(on->model, 0);
     ASSERT_NE(d, nullptr);
-    const MaterialDetails& want = spec.details;
+    const MaterialDetails& want = written.details;
     EXPECT_EQ(d->seen, want.seen | SEEN_DIFFUSE);
     EXPECT_EQ(std::vector<uint8_t>(d->ambient, d->ambient + 3), std::vector<uint8_t>(want.ambient, want.ambient + 3));
-    EXPECT_EQ(std::vector<uint8_t>(d->diffuse, d->diffuse + 3), std::vector<uint8_t>(spec.diffuse, spec.diffuse + 3));
+    EXPECT_EQ(std::vector<uint8_t>(d->diffuse, d->diffuse + 3), std::vector<uint8_t>(written.diffuse, written.diffuse + 3));
     EXPECT_EQ(std::vector<uint8_t>(d->specular, d->specular + 3),
               std::vector<uint8_t>(want.specular, want.specular + 3));
     EXPECT_FLOAT_EQ(d->shininess, 40);
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, BothForms, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& row) { return row.param ? "Float" : "Integer"; });
 
 TEST(MaterialDetails, ABlockThatSaysNothingKeepsTheDefaults) {
-    MaterialBlockSpec plain;
+    MaterialToWrite plain;
     plain.name = "Plain";
     auto r = importBytes(fileWith({plain}), "model.3ds", keepDetails);
     const MaterialDetails* d = materialDetailsOf(r->model, 0);
@@ -139,7 +139,7 @@ TEST(MaterialDetails, ABlockThatSaysNothingKeepsTheDefaults) {
 TEST(MaterialDetails, RecordsLineUpWithMaterialsAlreadyInTheModel) {
     // importFile appends: a second import with details gives the first import's materials
     // default records, so that record i stays material i's.
-    MaterialBlockSpec shiny = fullSpec(false);
+    MaterialToWrite shiny = fullMaterial(false);
     Model model;
     model.materials.push_back(Material{});
     model.materialCount = 1;
@@ -165,7 +165,7 @@ TEST(MaterialDetails, RecordsLineUpWithMaterialsAlreadyInTheModel) {
 }
 
 TEST(MaterialDetails, ManyMaterialsGrowTheList) {
-    std::vector<MaterialBlockSpec> blocks(40);
+    std::vector<MaterialToWrite> blocks(40);
     for (size_t i = 0; i < blocks.size(); ++i) {
         blocks[i].name = "M" + std::to_string(i);
         blocks[i].details.seen = SEEN_SHININESS;
@@ -412,7 +412,7 @@ struct BrokenCase {
 class BrokenDetails : public ::testing::TestWithParam<BrokenCase> {};
 
 TEST_P(BrokenDetails, FailTheSafetyCheckUntilMadeSafe) {
-    auto r = importBytes(fileWith({fullSpec(false)}), "model.3ds", keepDetails);
+    auto r = importBytes(fileWith({fullMaterial(false)}), "model.3ds", keepDetails);
     Model& model = r->model;
     ASSERT_TRUE(isModelSafeToDraw(model));
     GetParam().breakIt(model);
@@ -443,7 +443,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MaterialDetails, MemoryLimitStopsTheImportAsForAnyRecord) {
     // 40 materials with about 1 KiB of details each pass an 80 KiB limit; without details
     // they fit. The model holds what was read before, safe to draw.
-    std::vector<MaterialBlockSpec> blocks(40);
+    std::vector<MaterialToWrite> blocks(40);
     for (size_t i = 0; i < blocks.size(); ++i) blocks[i].name = "M" + std::to_string(i);
     const std::vector<uint8_t> bytes = fileWith(blocks);
     auto limited = [](bool keep) {

@@ -11,7 +11,7 @@ struct KindCase {
     const char* name;
     const char* command;
     bool directory;     // a directory named x.3ds, else a named pipe
-    const char* out;    // what standard output holds (a part of it)
+    const char* out;    // a text that standard output holds
     const char* err;    // standard error, whole
 };
 

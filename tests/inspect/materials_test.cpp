@@ -16,7 +16,7 @@ namespace {
 
 // Two materials: "Glass" says everything (float forms), "Plain" nothing beyond its colour.
 std::vector<uint8_t> twoMaterials() {
-    MaterialBlockSpec glass;
+    MaterialToWrite glass;
     glass.name = "Glass";
     glass.floatForms = true;
     glass.bitmapFile = "bricks.bmp";
@@ -43,7 +43,7 @@ std::vector<uint8_t> twoMaterials() {
     d.textureMap.rotation = 90;
     d.opacityMap.present = true;
     std::strcpy(d.opacityMap.name, "holes.bmp");
-    MaterialBlockSpec plain;
+    MaterialToWrite plain;
     plain.name = "Plain";
     ChunkWriter w;
     w.begin(PRIMARY);

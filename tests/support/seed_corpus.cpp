@@ -226,11 +226,11 @@ void addStructuralCases(std::vector<SeedFile>& out) {
         // Every material chunk the import keeps on request, integer and float forms.
         std::vector<uint8_t> bytes = inEditor([](ChunkWriter& w) {
             for (bool floatForms : {false, true}) {
-                MaterialBlockSpec spec;
-                spec.name = floatForms ? "float" : "full";
-                spec.bitmapFile = "map.bmp";
-                spec.floatForms = floatForms;
-                MaterialDetails& d = spec.details;
+                MaterialToWrite written;
+                written.name = floatForms ? "float" : "full";
+                written.bitmapFile = "map.bmp";
+                written.floatForms = floatForms;
+                MaterialDetails& d = written.details;
                 d.seen = SEEN_AMBIENT | SEEN_SPECULAR | SEEN_SHININESS | SEEN_SHININESS_STRENGTH |
                          SEEN_TRANSPARENCY | SEEN_SELF_ILLUMINATION | SEEN_SHADING;
                 d.shininess = 50;
@@ -241,7 +241,7 @@ void addStructuralCases(std::vector<SeedFile>& out) {
                 d.textureMap.present = d.opacityMap.present = d.specularMap.present = true;
                 d.textureMap.uScale = -2;
                 d.textureMap.tiling = MAP_MIRROR;
-                writeMaterialBlock(w, spec);
+                writeMaterialBlock(w, written);
             }
         });
         out.push_back({"material-details.3ds", bytes, true});

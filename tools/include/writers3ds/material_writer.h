@@ -8,7 +8,7 @@
 #include "writers3ds/chunk_writer.h"
 #include "import3ds/material_details.h"
 
-struct MaterialBlockSpec {
+struct MaterialToWrite {
     std::string name;
     uint8_t diffuse[3] = {200, 200, 200};
     std::string bitmapFile;       // empty: no TEXTURE_MAP unless details.textureMap.present
@@ -18,4 +18,4 @@ struct MaterialBlockSpec {
 
 // MATERIAL_BLOCK { MATERIAL_NAME, colours, percentages, flags, maps }. A map is written
 // when it is present (the texture map also when bitmapFile is set), with every field.
-void writeMaterialBlock(ChunkWriter& w, const MaterialBlockSpec& spec);
+void writeMaterialBlock(ChunkWriter& w, const MaterialToWrite& written);
