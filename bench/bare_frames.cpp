@@ -23,7 +23,7 @@
 
 #include "viewer_files_core/camera.h"
 #include "mesh3ds/draw_mesh.h"
-#include "viewer_core/frame.h"
+#include "render/immediate_drawing.h"
 #include "import3ds/model_importer.h"
 #include "mesh3ds/model_bounds.h"
 #include "render/neutral_light.h"
