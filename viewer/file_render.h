@@ -3,7 +3,7 @@
 // camera and the model. Needs a current GL context; no GLUT.
 #pragma once
 
-#include "viewer_files_core/camera.h"
+#include "render/orbit_camera.h"
 #include "file_scene.h"
 
 struct FileViewSettings {
@@ -12,10 +12,6 @@ struct FileViewSettings {
     bool lighting = true;
     bool transparency = true;  // see-through materials blended; off: all drawn opaque
 };
-
-// One-time state: depth test, smooth shading, colour tracking of both sides' ambient and
-// diffuse, two-sided lighting, a white key light and a weaker fill light, culling off.
-void initFileGlState();
 
 // Viewport over width x height, background, lights fixed to the eye, projection and
 // camera from `camera`, then the scene: one draw per batch.
