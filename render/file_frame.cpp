@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The file mode's state, background and orbit camera.
+// The file mode's frame: state, background, cameras, the scene's draws.
 #include "render/file_frame.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "render/file_cameras.h"
 #include "render/neutral_light.h"
 
 namespace {
@@ -61,4 +62,35 @@ void placeOrbitCamera(const OrbitCamera& camera, int width, int height) {
     cameraEye(camera, eye);
     cameraAxes(camera, right, up);
     gluLookAt(eye[0], eye[1], eye[2], camera.target[0], camera.target[1], camera.target[2], up[0], up[1], up[2]);
+}
+
+void drawFileFrame(const FileScene& scene, const OrbitCamera& camera, const FileViewSettings& settings, int width,
+                   int height) {
+    if (height < 1) {
+        height = 1;
+    }
+    glViewport(0, 0, width, height);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    drawFileBackground();
+    if (scene.animation.camera >= 0) {
+        placeSceneCamera(scene.animation.scene.camera(scene.animation.camera), scene.bounds, width, height);
+    } else {
+        placeOrbitCamera(camera, width, height);
+    }
+    if (settings.lighting) {
+        glEnable(GL_LIGHTING);
+    } else {
+        glDisable(GL_LIGHTING);
+    }
+    glPolygonMode(GL_FRONT_AND_BACK, settings.wireframe ? GL_LINE : GL_FILL);
+    if (scene.animation.active) {
+        // Instances where the keyframer puts them, each object's batches under its matrix.
+        drawFileInstances(scene.animation, scene.model, scene.mesh, settings.textures);
+    } else {
+        MaterialDrawSettings look;
+        look.textures = settings.textures;
+        look.transparency = settings.transparency;
+        drawWithMaterials(scene.mesh, scene.model, scene.materials, look);
+    }
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 }

@@ -16,9 +16,8 @@
 
 #include "render/orbit_camera.h"
 #include "display_check.h"
-#include "file_animation.h"
-#include "file_cameras.h"
-#include "file_render.h"
+#include "render/file_animation.h"
+#include "render/file_cameras.h"
 #include "render/file_frame.h"
 #include "file_scene.h"
 #include "help_overlay.h"
