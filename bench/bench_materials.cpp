@@ -14,7 +14,7 @@
 
 #include "mesh3ds/batch_order.h"
 #include "mesh3ds/draw_mesh.h"
-#include "viewer_core/frame.h"
+#include "render/sample_frame.h"
 #include "import3ds/material_details.h"
 #include "import3ds/model_importer.h"
 #include "render/material_drawing.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer_core/frame.h"
+#include "render/immediate_drawing.h"
 #include "gl_recorder/gl_recorder.h"
 #include "bench_inputs/inputs.h"
 #include "import3ds/model_importer.h"

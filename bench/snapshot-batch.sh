@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Wall time of one 3ds-snapshot batch of thumbnails of Debian's s3d-data files, with -j 1
-# and with one worker per core, measured interleaved; prints both medians and their ratio
-# (target: at least 6), the machine's load, and the one-file floor (a process that makes
-# its context and draws one file) that no -j can go below.
+# and with one worker per core, measured interleaved; prints the medians and the ratio of
+# -j 1 to the last -j (target: at least 6), the machine's load, and the one-file floor (a
+# process that makes its context and draws one file) that no -j can go below.
 #   bench/snapshot-batch.sh [BUILD_DIR] [RUNS] [COPIES]
 # (default build/release, 9 runs, 1 copy). COPIES > 1 lists every file that many times,
-# to show how the ratio grows once the per-file work outweighs the floor.
+# to show how the ratio grows once the per-file work outweighs the floor. JOBS="1 2 4 8"
+# measures those -j instead of 1 and the core count; V3DS_REAL_WORLD_3DS=DIR takes the
+# .3ds files of DIR instead of s3d-data's (the bench's big models, for example).
 set -euo pipefail
 build=${1:-build/release}
 runs=${2:-9}
@@ -27,6 +29,7 @@ for c in $(seq 1 "$copies"); do
   done
 done
 cores=$(nproc)
+read -r -a jobs <<<"${JOBS:-1 $cores}"
 
 batch() { env -u DISPLAY "$exe" -s 256 -j "$1" --out-dir "$work/out-$1-$2" "${files[@]}"; }
 one() { env -u DISPLAY "$exe" -s 256 "${files[0]}" "$work/one.png"; }
@@ -39,21 +42,23 @@ elapsed() {
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
-batch 1 warm; batch "$cores" warm; one
-: >"$work/j1"; : >"$work/jn"; : >"$work/one"
+for j in "${jobs[@]}"; do batch "$j" warm; done
+one
+for j in "${jobs[@]}"; do : >"$work/j$j"; done
+: >"$work/one"
 for i in $(seq 1 "$runs"); do
-  elapsed batch 1 "$i" >>"$work/j1"
-  elapsed batch "$cores" "$i" >>"$work/jn"
+  for j in "${jobs[@]}"; do elapsed batch "$j" "$i" >>"$work/j$j"; done
   elapsed one >>"$work/one"
 done
-j1=$(median <"$work/j1")
-jn=$(median <"$work/jn")
 floor=$(median <"$work/one")
 echo "${#files[@]} files ($copies x $(ls "$src"/*.3ds | wc -l) from $src), -s 256, $runs runs each, medians"
-awk -v a="$j1" -v b="$jn" -v c="$cores" -v f="$floor" 'BEGIN {
-  printf "-j 1:                  %8.1f ms\n", a / 1e6
-  printf "-j %-2d:                 %8.1f ms\n", c, b / 1e6
-  printf "ratio:                 %8.2f (target >= 6)\n", a / b
-  printf "one file (the floor):  %8.1f ms\n", f / 1e6
+first=$(median <"$work/j${jobs[0]}")
+for j in "${jobs[@]}"; do
+  awk -v t="$(median <"$work/j$j")" -v j="$j" 'BEGIN { printf "-j %-3s %15.1f ms\n", j, t / 1e6 }'
+done
+last=$(median <"$work/j${jobs[${#jobs[@]}-1]}")
+awk -v a="$first" -v b="$last" -v f="$floor" -v j0="${jobs[0]}" -v j1="${jobs[${#jobs[@]}-1]}" 'BEGIN {
+  printf "ratio -j %s / -j %s: %8.2f (target >= 6 for 1 against all cores)\n", j0, j1, a / b
+  printf "one file (the floor): %8.1f ms\n", f / 1e6
 }'
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) on $cores cores"

@@ -14,11 +14,11 @@
 #include <GL/glut.h>
 #include <GL/freeglut_ext.h>
 
-#include "viewer_files_core/camera.h"
+#include "render/orbit_camera.h"
 #include "display_check.h"
-#include "file_animation.h"
-#include "file_cameras.h"
-#include "file_render.h"
+#include "render/file_animation.h"
+#include "render/file_cameras.h"
+#include "render/file_frame.h"
 #include "file_scene.h"
 #include "help_overlay.h"
 #include "viewer_files_core/model_file_check.h"

@@ -1,28 +1,16 @@
 // SPDX-License-Identifier: MIT
-// One model file made ready to draw: imported, flattened, uploaded once, its textures made.
-// Needs a current GL context; no GLUT.
+// Loading one model file into a FileScene (render/file_frame.h): imported, flattened,
+// uploaded once, its textures made. Needs a current GL context; no GLUT.
 #pragma once
 
 #include "mesh3ds/crease_normals.h"
 #include "mesh3ds/draw_mesh.h"
-#include "file_animation.h"
 #include "import3ds/model.h"
 #include "render/material_drawing.h"
+#include "render/file_frame.h"
 #include "render/mesh_drawing.h"
 #include "mesh3ds/model_bounds.h"
 #include "mesh3ds/up_axis.h"
-
-struct FileScene {
-    import3ds::Model model;
-    GpuMesh mesh;
-    ModelBounds bounds;      // of the vertices that faces use
-    bool endedEarly = false; // the import stopped early (the file ended inside a chunk, or memory
-                             // ran out); the scene holds what came before
-    bool loaded = false;
-    MaterialDrawing materials;  // what the materials say, for drawWithMaterials
-    // The keyframer's instances and animation (file_animation.h).
-    FileAnimation animation;
-};
 
 // How a file is made ready: which of its axes is up, and the crease angle of the normals of
 // objects that have no smoothing groups (below 0: the import's smooth normals).

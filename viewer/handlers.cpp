@@ -6,7 +6,8 @@
 
 #include <GL/glut.h>
 
-#include "viewer_core/frame.h"
+#include "render/sample_frame.h"
+#include "viewer_app/sample_slots.h"
 
 using namespace import3ds;
 
@@ -17,7 +18,7 @@ const unsigned char ESCAPE_KEY = 27;
 }  // namespace
 
 void displayFrame() {
-    drawFrameContents();
+    drawFrameContents(modelA, modelB, spinAngle);
     glutSwapBuffers();
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Model import into a slot, then one texture per material bitmap.
-#include "viewer_loading/model_loading.h"
+#include "viewer_app/model_loading.h"
 
 #include <cassert>
 #include <cstdio>

@@ -2,9 +2,10 @@
 // The viewer's start-up: window, GL state, the two models, the handlers.
 #include <GL/glut.h>
 
-#include "viewer_core/frame.h"
+#include "render/sample_frame.h"
 #include "viewer_app/handlers.h"
-#include "viewer_loading/model_loading.h"
+#include "viewer_app/model_loading.h"
+#include "viewer_app/sample_slots.h"
 #include "viewer_app/startup.h"
 
 namespace {

@@ -18,7 +18,7 @@
 
 namespace {
 
-// The gradient's greys at the top and bottom of the window (viewer/file_render.cpp).
+// The gradient's greys at the top and bottom of the window (render/file_frame.cpp).
 const int TOP_GREY = 168;
 const int BOTTOM_GREY = 88;
 const int GREY_TOLERANCE = 3;

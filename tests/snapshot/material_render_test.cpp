@@ -14,7 +14,7 @@
 #include "render/offscreen_context.h"
 #include "snapshot_gl/snapshot_render.h"
 #include "test_support/test_dir.h"
-#include "viewer_core/frame.h"
+#include "render/sample_frame.h"
 #include "texture3ds/png_rgba_image.h"
 
 using namespace import3ds;

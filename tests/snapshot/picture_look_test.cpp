@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "writers3ds/chunk_writer.h"
-#include "viewer_core/frame.h"
+#include "render/sample_frame.h"
 #include "render/offscreen_context.h"
 #include "texture_writers/sgi_writer.h"
 #include "snapshot_gl/snapshot_render.h"

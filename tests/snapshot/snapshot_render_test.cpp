@@ -10,7 +10,7 @@
 
 #include "writers3ds/bmp_writer.h"
 #include "writers3ds/chunk_writer.h"
-#include "viewer_core/frame.h"
+#include "render/sample_frame.h"
 #include "render/offscreen_context.h"
 #include "snapshot_gl/snapshot_render.h"
 #include "stb_image_write.h"
@@ -158,21 +158,21 @@ protected:
         ASSERT_TRUE(dir.write("b.3ds", writeScene(b)));
     }
 
-    // A fresh context with both slots loaded; `draw` then draws into it.
+    // A fresh context with both models loaded; `draw` then draws them into it.
     template <typename Draw>
     RgbImage picture(Draw draw) {
         OffscreenContext context;
         std::string error;
         EXPECT_TRUE(context.create(SCENE_WIDTH, SCENE_HEIGHT, error)) << error;
         initGlState();
-        modelA = Model();
-        modelB = Model();
-        EXPECT_TRUE(loadSnapshotModel(modelA, dir.file("a.3ds"), error)) << error;
-        EXPECT_TRUE(loadSnapshotModel(modelB, dir.file("b.3ds"), error)) << error;
-        draw();
+        Model first;
+        Model second;
+        EXPECT_TRUE(loadSnapshotModel(first, dir.file("a.3ds"), error)) << error;
+        EXPECT_TRUE(loadSnapshotModel(second, dir.file("b.3ds"), error)) << error;
+        draw(first, second);
         RgbImage image = context.readImage();
-        freeModelArrays(modelA);
-        freeModelArrays(modelB);
+        freeModelArrays(first);
+        freeModelArrays(second);
         return image;
     }
 
@@ -181,14 +181,15 @@ protected:
 
 TEST_F(SceneFrames, FrameNEqualsTheViewersNthFrame) {
     for (uint64_t n : {uint64_t{0}, uint64_t{1}, uint64_t{7}}) {
-        const RgbImage viewer = picture([n] {
+        const RgbImage viewer = picture([n](const Model& first, const Model& second) {
             resizeView(SCENE_WIDTH, SCENE_HEIGHT);
-            spinAngle = 0.0f;
+            float spinAngle = 0.0f;
             for (uint64_t i = 0; i <= n; ++i) {
-                drawFrameContents();
+                drawFrameContents(first, second, spinAngle);
             }
         });
-        const RgbImage snapshot = picture([n] { drawSceneFrame(n); });
+        const RgbImage snapshot =
+            picture([n](const Model& first, const Model& second) { drawSceneFrame(first, second, n); });
         EXPECT_TRUE(viewer.rgb == snapshot.rgb) << "frame " << n;
     }
 }

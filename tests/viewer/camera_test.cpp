@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "viewer_files_core/camera.h"
+#include "render/orbit_camera.h"
 #include "mesh3ds/model_bounds.h"
 
 using namespace import3ds;

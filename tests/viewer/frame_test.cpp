@@ -113,6 +113,34 @@ TEST_F(FrameTest, DisplayFrameRunsItsStepsInOrder) {
     EXPECT_EQ(gl_recorder::calls(), expected);
 }
 
+// The frame draws the models and advances the angle it is given, not the viewer's slots:
+// the snapshot tool and batches draw models of their own with it.
+TEST_F(FrameTest, FrameContentsDrawThePassedModelsAndAngle) {
+    addObject(modelA, triangleObject(false));
+    Model first;
+    Model second;
+    MeshObject textured = emptyObject();
+    textured.hasTexture = true;
+    addMaterial(second, material(1, 2, 3, "b.bmp"));
+    second.textureIds[0] = 9;
+    addObject(second, textured);
+    float angle = 10.0f;
+    drawFrameContents(first, second, angle);
+    EXPECT_EQ(angle, nextSpinAngle(nextSpinAngle(10.0f)));
+    EXPECT_EQ(spinAngle, 0.0f);
+    std::vector<double> rotations;
+    std::vector<double> textures;
+    size_t vertices = 0;
+    for (const Call& c : gl_recorder::calls()) {
+        if (c.name == "glRotatef") rotations.push_back(c.args[0]);
+        if (c.name == "glBindTexture") textures.push_back(c.args[1]);
+        if (c.name == "glVertex3f") ++vertices;
+    }
+    EXPECT_EQ(rotations, (std::vector<double>{10.0, -double(nextSpinAngle(10.0f))}));
+    EXPECT_EQ(textures, std::vector<double>{9.0});
+    EXPECT_EQ(vertices, 0u);  // modelA's triangle is not drawn
+}
+
 // The angles of both glRotatef calls of one frame.
 std::pair<double, double> frameAngles() {
     gl_recorder::reset();
@@ -164,17 +192,18 @@ TEST_F(FrameTest, SpinAngleAtFrameMatchesDrawnFrames) {
     gl_recorder::setRecording(false);
     for (uint64_t frame = 0; frame < 300; ++frame) {
         ASSERT_EQ(spinAngle, spinAngleAtFrame(frame)) << frame;
-        drawFrameContents();
+        displayFrame();
     }
 }
 
 TEST_F(FrameTest, PrepareFrameStartsFromTheMatrixThePreviousFrameLeaves) {
-    prepareFrame(0);
-    EXPECT_EQ(spinAngle, 0.0f);
+    float angle = 1.0f;
+    prepareFrame(0, angle);
+    EXPECT_EQ(angle, 0.0f);
     EXPECT_EQ(takeCalls(), std::vector<Call>{call("glLoadIdentity")});
 
-    prepareFrame(3);
-    EXPECT_EQ(spinAngle, spinAngleAtFrame(3));
+    prepareFrame(3, angle);
+    EXPECT_EQ(angle, spinAngleAtFrame(3));
     std::vector<Call> expected = {call("glLoadIdentity"), call("gluLookAt", {0, 1.5, 50, 0, 0.5, 0, 0, 1, 0})};
     EXPECT_EQ(gl_recorder::calls(), expected);
 }

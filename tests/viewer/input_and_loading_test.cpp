@@ -10,7 +10,7 @@
 #include "writers3ds/bmp_writer.h"
 #include "writers3ds/chunk_writer.h"
 #include "viewer_app/handlers.h"
-#include "viewer_loading/model_loading.h"
+#include "viewer_app/model_loading.h"
 #include "viewer_app/startup.h"
 #include "viewer_test_support.h"
 

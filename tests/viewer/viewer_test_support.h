@@ -7,7 +7,9 @@
 
 #include <GL/gl.h>
 
-#include "viewer_core/frame.h"
+#include "render/immediate_drawing.h"
+#include "render/sample_frame.h"
+#include "viewer_app/sample_slots.h"
 #include "gl_recorder/gl_recorder.h"
 #include "import3ds/model.h"
 

@@ -15,9 +15,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "viewer_core/frame.h"
 #include "import3ds/model_importer.h"
 #include "render/offscreen_context.h"
+#include "render/sample_frame.h"
 #include "snapshot_gl/snapshot_render.h"
 #include "snapshot_scene.h"
 

@@ -13,9 +13,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "viewer_core/frame.h"
 #include "import3ds/model_importer.h"
 #include "render/offscreen_context.h"
+#include "render/sample_frame.h"
 #include "snapshot_gl/picture_batch.h"
 #include "texture3ds/png_image.h"
 #include "snapshot_options.h"
@@ -40,21 +40,21 @@ int runScene(uint64_t frame, const char* out) {
     initGlState();
     // As in the viewer: a slot whose file is missing stays empty and the other is drawn.
     const char* const files[2] = {"bed29.3ds", "Banana.3ds"};
-    Model* const slots[2] = {&modelA, &modelB};
+    Model slots[2];
     for (int i = 0; i < 2; ++i) {
-        if (!loadSnapshotModel(*slots[i], files[i], error)) {
+        if (!loadSnapshotModel(slots[i], files[i], error)) {
             std::fprintf(stderr, "3ds-snapshot: warning: %s %s; its slot stays empty\n", files[i],
                          error.c_str());
         }
     }
-    drawSceneFrame(frame);
+    drawSceneFrame(slots[0], slots[1], frame);
     int status = 0;
     if (!writePng(out, context.readImage(), error)) {
         std::fprintf(stderr, "3ds-snapshot: cannot write %s: %s\n", out, error.c_str());
         status = EXIT_FAILED;
     }
-    freeModelArrays(modelA);
-    freeModelArrays(modelB);
+    freeModelArrays(slots[0]);
+    freeModelArrays(slots[1]);
     return status;
 }
 

@@ -7,10 +7,10 @@
 #include <GL/glu.h>
 
 #include "mesh3ds/draw_mesh.h"
-#include "viewer_core/frame.h"
 #include "import3ds/face_groups.h"
+#include "render/immediate_drawing.h"
 #include "render/mesh_drawing.h"
-#include "viewer_loading/model_loading.h"
+#include "render/sample_frame.h"
 #include "snapshot_textures/model_framing.h"
 #include "import3ds/load.h"
 #include "import3ds/model_importer.h"
@@ -108,17 +108,18 @@ void releaseSnapshotTextures(Model& model) {
     }
 }
 
-void drawSceneFrame(uint64_t frame) {
+void drawSceneFrame(const Model& first, const Model& second, uint64_t frame) {
     resizeView(SCENE_WIDTH, SCENE_HEIGHT);
+    float spinAngle = 0.0f;
     // Frame N sees the state that frame N - 1 leaves (modelview, current texture coordinate
     // and colour, texture binding), so that frame is drawn first and then drawn over.
     if (frame > 0) {
-        prepareFrame(frame - 1);
-        drawFrameContents();
+        prepareFrame(frame - 1, spinAngle);
+        drawFrameContents(first, second, spinAngle);
     } else {
-        prepareFrame(0);
+        prepareFrame(0, spinAngle);
     }
-    drawFrameContents();
+    drawFrameContents(first, second, spinAngle);
 }
 
 void placeModelCamera(const ModelFraming& f, int width, int height, double yaw) {

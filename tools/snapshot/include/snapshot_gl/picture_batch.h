@@ -2,10 +2,13 @@
 // Many `model` or `-s` pictures in one run: each file drawn into a context of the one size
 // and written under the output folder, by several worker processes at once.
 //
-// Workers are processes, not threads: the viewer's drawing code keeps global state (the
-// model slots, the spin) and llvmpipe spawns its own threads per context; forked workers,
-// each with one OSMesa context made after the fork, share nothing. They take the next file
-// from a counter in shared memory, so a slow file does not hold up a fixed share of the rest.
+// Workers are processes, each with one OSMesa context made after the fork; they take the
+// next file from a counter in shared memory, so a slow file does not hold up a fixed share
+// of the rest. The drawing code holds no global model, so threads with one context each
+// would work too, but they are slower from 4 workers on (docs/performance.md): inside one
+// process the contexts' drawing waits on a lock in OSMesa's glFinish and the JIT's code
+// pages on the address-space lock. Processes also keep a crash or the kernel's OOM killer
+// to the files of one worker, where a thread's would end the whole batch.
 #pragma once
 
 #include <string>

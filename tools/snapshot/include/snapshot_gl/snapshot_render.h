@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Offscreen pictures drawn with the viewer's own frame code (viewer_core). Every function
-// here needs a current GL context (OffscreenContext).
+// Offscreen pictures drawn with the drawing library's code (render/), the viewer's sample
+// frame included. Every function here needs a current GL context (OffscreenContext).
 #pragma once
 
 #include <cstdint>
@@ -46,9 +46,10 @@ void uploadSnapshotTextures(import3ds::Model& model, const std::string& director
 // not keep them all.
 void releaseSnapshotTextures(import3ds::Model& model);
 
-// Draws the viewer's frame `frame` (0 = the first) of modelA and modelB, in a SCENE_WIDTH x
-// SCENE_HEIGHT context whose state initGlState set.
-void drawSceneFrame(uint64_t frame);
+// Draws the viewer's frame `frame` (0 = the first) of its two slots, here `first` (the
+// viewer's bed29.3ds) and `second` (Banana.3ds), in a SCENE_WIDTH x SCENE_HEIGHT context
+// whose state initGlState set.
+void drawSceneFrame(const import3ds::Model& first, const import3ds::Model& second, uint64_t frame);
 
 // The camera and lights of a one-model picture: the framing's projection and eye, the model
 // turned by `yaw` degrees about the vertical axis through its centre, the neutral lights

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "file_animation.h"
+#include "render/file_animation.h"
 
 #include <GL/gl.h>
 

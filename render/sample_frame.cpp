@@ -1,17 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The model slots, the spin and one frame's contents.
+// The spin, the camera and one frame's contents of the sample mode.
+#include "render/sample_frame.h"
+
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include "viewer_core/frame.h"
+#include "render/immediate_drawing.h"
 
 using namespace import3ds;
 
-// modelA is constructed before modelB, so it is destroyed after it at exit.
-Model modelA;
-Model modelB;
-
-float spinAngle = 0.0f;
 const float spinStep = 0.8f;
 
 namespace {
@@ -44,42 +41,42 @@ void placeCamera() {
 
 namespace {
 
-// modelA stands at (1.5, 6, 0) at four times its size.
-void drawSlotA() {
+// The first model stands at (1.5, 6, 0) at four times its size.
+void drawFirst(const Model& model, float& spinAngle) {
     glPushMatrix();
     glTranslatef(1.5f, 6.0f, 0.0f);
     glScalef(4.0f, 4.0f, 4.0f);
     glRotatef(spinAngle, 0.0f, 1.0f, 0.0f);
     spinAngle = nextSpinAngle(spinAngle);
-    renderModel(modelA);
+    renderModel(model);
     glPopMatrix();
 }
 
-// modelB is scaled first, so its offset is in tenths: it stands at (-0.15, 0, 0).
-void drawSlotB() {
+// The second is scaled first, so its offset is in tenths: it stands at (-0.15, 0, 0).
+void drawSecond(const Model& model, float& spinAngle) {
     glPushMatrix();
     glScalef(0.1f, 0.1f, 0.1f);
     glTranslatef(-1.5f, 0.0f, 0.0f);
     glRotatef(-spinAngle, 0.0f, 1.0f, 0.0f);
     spinAngle = nextSpinAngle(spinAngle);
-    renderModel(modelB);
+    renderModel(model);
     glPopMatrix();
 }
 
 }  // namespace
 
-void drawFrameContents() {
+void drawFrameContents(const Model& first, const Model& second, float& spinAngle) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // Before the identity is loaded: the lights stand where the previous frame's camera
     // matrix puts them (relative to the eye on the first frame after a reshape).
     applyLighting();
     glLoadIdentity();
     placeCamera();
-    drawSlotA();
-    drawSlotB();
+    drawFirst(first, spinAngle);
+    drawSecond(second, spinAngle);
 }
 
-void prepareFrame(uint64_t frame) {
+void prepareFrame(uint64_t frame, float& spinAngle) {
     spinAngle = spinAngleAtFrame(frame);
     glLoadIdentity();
     if (frame > 0) {

@@ -6,7 +6,7 @@
 
 #include <GL/gl.h>
 
-#include "viewer_core/frame.h"
+#include "render/immediate_drawing.h"
 
 using namespace import3ds;
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The file mode's frame: background, lights, camera, model.
-#include "file_render.h"
+// The file mode's frame: state, background, cameras, the scene's draws.
+#include "render/file_frame.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include "file_cameras.h"
+#include "render/file_cameras.h"
 #include "render/neutral_light.h"
 
 namespace {
@@ -15,8 +15,15 @@ namespace {
 const GLubyte TOP_GREY = 168;
 const GLubyte BOTTOM_GREY = 88;
 
-// A full-window quad under everything: no depth, no lights, no texture.
-void drawBackground() {
+}  // namespace
+
+void initFileGlState() {
+    glShadeModel(GL_SMOOTH);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+}
+
+void drawFileBackground() {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
@@ -36,7 +43,7 @@ void drawBackground() {
     glEnable(GL_DEPTH_TEST);
 }
 
-void placeFileCamera(const OrbitCamera& camera, int width, int height) {
+void placeOrbitCamera(const OrbitCamera& camera, int width, int height) {
     double nearPlane = 0;
     double farPlane = 0;
     cameraPlanes(camera, nearPlane, farPlane);
@@ -57,14 +64,6 @@ void placeFileCamera(const OrbitCamera& camera, int width, int height) {
     gluLookAt(eye[0], eye[1], eye[2], camera.target[0], camera.target[1], camera.target[2], up[0], up[1], up[2]);
 }
 
-}  // namespace
-
-void initFileGlState() {
-    glShadeModel(GL_SMOOTH);
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-}
-
 void drawFileFrame(const FileScene& scene, const OrbitCamera& camera, const FileViewSettings& settings, int width,
                    int height) {
     if (height < 1) {
@@ -72,11 +71,11 @@ void drawFileFrame(const FileScene& scene, const OrbitCamera& camera, const File
     }
     glViewport(0, 0, width, height);
     glClear(GL_DEPTH_BUFFER_BIT);
-    drawBackground();
+    drawFileBackground();
     if (scene.animation.camera >= 0) {
         placeSceneCamera(scene.animation.scene.camera(scene.animation.camera), scene.bounds, width, height);
     } else {
-        placeFileCamera(camera, width, height);
+        placeOrbitCamera(camera, width, height);
     }
     if (settings.lighting) {
         glEnable(GL_LIGHTING);

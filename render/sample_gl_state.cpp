@@ -3,7 +3,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include "viewer_core/frame.h"
+#include "render/sample_frame.h"
 #include "render/light_setter.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Orbit, zoom and pan of the file mode's camera.
-#include "viewer_files_core/camera.h"
+#include "render/orbit_camera.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "file_cameras.h"
+#include "render/file_cameras.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
