@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Between the hook's core (alloc_hook.cpp) and the two ways of reaching the C library's
-// allocator (alloc_hook_wrapped.cpp, alloc_hook_interposed.cpp): each of those defines the
+// allocator (alloc_hook_entries.cpp, built once wrapped and once interposed): it defines the
 // real* functions and routes the malloc family through the counted* ones.
 #pragma once
 
