@@ -304,7 +304,7 @@ std::vector<InputFile> writeModelInputs(const std::string& dir) {
         small.objects.push_back(cubeObject("box" + std::to_string(k), static_cast<float>(k % 100) * 2.0f,
                                            static_cast<float>(k / 100) * 2.0f, "mat" + std::to_string(k % 8)));
     }
-    small.keyframer = true;
+    small.keyframer = headerOnlyKeyframer();
     if (!add("small", ::writeScene(small))) return {};
 
     if (!add("skipped", skippedScene(2000))) return {};

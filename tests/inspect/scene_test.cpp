@@ -10,12 +10,13 @@ using namespace import3ds;
 
 namespace {
 
-KfMesh triangle(const std::string& name) {
-    KfMesh m;
+SceneObject triangle(const std::string& name) {
+    SceneObject m;
+    m.smoothing = false;
     m.name = name;
     m.positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
     m.faces = {0, 1, 2};
-    m.hasMatrix = true;
+    m.meshMatrix = IDENTITY_AXES;
     return m;
 }
 
@@ -33,8 +34,8 @@ KfNode objectNode(int32_t id, const std::string& name, uint16_t parent) {
 // A dummy holding two instances of one mesh, the second one moving, a node naming no
 // object, a camera and a spot light.
 std::vector<uint8_t> sceneFile() {
-    KfScene s;
-    s.meshes = {triangle("Wheel")};
+    Scene s = animatedScene();
+    s.objects = {triangle("Wheel")};
     s.cameras = {{"Cam", {0, -10, 2}, {0, 0, 0}, 0, 35}};
     KfLight spot;
     spot.name = "Spot";
@@ -43,8 +44,8 @@ std::vector<uint8_t> sceneFile() {
     spot.hotspot = 20;
     spot.falloff = 40;
     s.lights = {spot};
-    s.segmentEnd = 50;
-    s.currentFrame = 5;
+    s.keyframer->segmentEnd = 50;
+    s.keyframer->currentFrame = 5;
     KfNode group;
     group.id = 0;
     group.name = "$$$DUMMY";
@@ -58,8 +59,8 @@ std::vector<uint8_t> sceneFile() {
     end.params = {0.5f, 0, 0, 0, 0.25f};
     end.value = {4, 0, 0};
     back.position.keys.push_back(end);
-    s.nodes = {group, back, front, objectNode(3, "Ghost", 9)};
-    return writeKeyframerScene(s);
+    s.keyframer->nodes = {group, back, front, objectNode(3, "Ghost", 9)};
+    return writeScene(s);
 }
 
 TEST_F(InspectTest, SummaryListsTheNodeTreeCamerasAndLights) {
