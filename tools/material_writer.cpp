@@ -76,16 +76,18 @@ void writeMaterialBlock(ChunkWriter& w, const SceneMaterial& m) {
     w.end();
     if (d.seen & SEEN_AMBIENT) color(w, AMBIENT_COLOR, d.ambient, f);
     // The default import reads the diffuse colour's bytes, so it is never in its float form.
-    w.begin(DIFFUSE_COLOR);
-    w.begin(COLOR_24);
-    w.bytes(m.rgb, 3);
-    w.end();
-    if (m.secondColor) {
-        w.begin(LINEAR_COLOR_24);
+    if (m.hasDiffuse) {
+        w.begin(DIFFUSE_COLOR);
+        w.begin(COLOR_24);
         w.bytes(m.rgb, 3);
         w.end();
+        if (m.secondColor) {
+            w.begin(LINEAR_COLOR_24);
+            w.bytes(m.rgb, 3);
+            w.end();
+        }
+        w.end();
     }
-    w.end();
     if (d.seen & SEEN_SPECULAR) color(w, SPECULAR_COLOR, d.specular, f);
     if (d.seen & SEEN_SHININESS) percent(w, SHININESS, d.shininess, f);
     if (d.seen & SEEN_SHININESS_STRENGTH) percent(w, SHININESS_STRENGTH, d.shininessStrength, f);

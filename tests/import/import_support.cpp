@@ -131,18 +131,10 @@ void versionChunk(ChunkWriter& w, uint16_t id, uint32_t value) {
 }
 
 void materialBlock(ChunkWriter& w, const std::string& name, const std::string& bitmap) {
-    w.begin(MATERIAL_BLOCK);
-    w.begin(MATERIAL_NAME);
-    w.cstr(name);
-    w.end();
-    if (!bitmap.empty()) {
-        w.begin(TEXTURE_MAP);
-        w.begin(MAP_FILE_NAME);
-        w.cstr(bitmap);
-        w.end();
-        w.end();
-    }
-    w.end();
+    SceneMaterial m{name, {0, 0, 0}, bitmap};
+    m.hasDiffuse = false;
+    m.mapStrength = false;
+    writeMaterialBlock(w, m);
 }
 
 void meshObject(ChunkWriter& w, const std::string& name, const std::vector<float>& positions,

@@ -77,21 +77,9 @@ void objectWithMesh(ChunkWriter& w, const std::string& name, uint16_t vertexCoun
 }
 
 void materialBlock(ChunkWriter& w, const std::string& name, const std::string& bitmap) {
-    w.begin(MATERIAL_BLOCK);
-    w.begin(MATERIAL_NAME);
-    w.cstr(name);
-    w.end();
-    w.begin(DIFFUSE_COLOR);
-    w.chunk(0x0011, {200, 100, 50});
-    w.end();
-    if (!bitmap.empty()) {
-        w.begin(TEXTURE_MAP);
-        w.begin(MAP_FILE_NAME);
-        w.cstr(bitmap);
-        w.end();
-        w.end();
-    }
-    w.end();
+    SceneMaterial m{name, {200, 100, 50}, bitmap};
+    m.mapStrength = false;
+    writeMaterialBlock(w, m);
 }
 
 void addScenes(std::vector<SeedFile>& out) {

@@ -49,6 +49,7 @@ struct SceneMaterial {
     uint8_t rgb[3] = {0, 0, 0};   // the diffuse colour, always in its 24-bit form
     std::string bitmapFile = {};  // the texture map's file name; empty: no TEXTURE_MAP unless details say one
     bool secondColor = false;     // write a gamma-corrected copy of the diffuse colour after it
+    bool hasDiffuse = true;       // false: no DIFFUSE_COLOR chunk, the import's default colour
     // A texture map named by bitmapFile alone opens with its strength, 100 %; false: the
     // file name is the map's only chunk.
     bool mapStrength = true;
