@@ -66,7 +66,41 @@ bool ChunkWriter::writeFile(const std::string& path) const {
 
 namespace {
 
-void writeObject(ChunkWriter& w, const SceneObject& o) {
+void writeCamera(ChunkWriter& w, const KfCamera& c) {
+    w.begin(NAMED_OBJECT);
+    w.cstr(c.name);
+    w.begin(CAMERA);
+    for (float f : c.position) w.f32(f);
+    for (float f : c.target) w.f32(f);
+    w.f32(c.roll);
+    w.f32(c.lens);
+    w.end();
+    w.end();
+}
+
+void writeLight(ChunkWriter& w, const KfLight& l) {
+    w.begin(NAMED_OBJECT);
+    w.cstr(l.name);
+    w.begin(LIGHT);
+    for (float f : l.position) w.f32(f);
+    w.begin(COLOR_24);
+    for (uint8_t c : l.rgb) w.u8(c);
+    w.end();
+    if (l.spot) {
+        w.begin(SPOTLIGHT);
+        for (float f : l.target) w.f32(f);
+        w.f32(l.hotspot);
+        w.f32(l.falloff);
+        w.end();
+    }
+    if (l.off) w.chunk(LIGHT_OFF);
+    w.end();
+    w.end();
+}
+
+}  // namespace
+
+void writeObjectBlock(ChunkWriter& w, const SceneObject& o) {
     w.begin(NAMED_OBJECT);
     w.cstr(o.name);
     w.begin(TRIANGLE_MESH);
@@ -121,40 +155,6 @@ void writeObject(ChunkWriter& w, const SceneObject& o) {
     w.end();  // NAMED_OBJECT
 }
 
-void writeCamera(ChunkWriter& w, const KfCamera& c) {
-    w.begin(NAMED_OBJECT);
-    w.cstr(c.name);
-    w.begin(CAMERA);
-    for (float f : c.position) w.f32(f);
-    for (float f : c.target) w.f32(f);
-    w.f32(c.roll);
-    w.f32(c.lens);
-    w.end();
-    w.end();
-}
-
-void writeLight(ChunkWriter& w, const KfLight& l) {
-    w.begin(NAMED_OBJECT);
-    w.cstr(l.name);
-    w.begin(LIGHT);
-    for (float f : l.position) w.f32(f);
-    w.begin(COLOR_24);
-    for (uint8_t c : l.rgb) w.u8(c);
-    w.end();
-    if (l.spot) {
-        w.begin(SPOTLIGHT);
-        for (float f : l.target) w.f32(f);
-        w.f32(l.hotspot);
-        w.f32(l.falloff);
-        w.end();
-    }
-    if (l.off) w.chunk(LIGHT_OFF);
-    w.end();
-    w.end();
-}
-
-}  // namespace
-
 std::vector<uint8_t> writeScene(const Scene& scene) {
     ChunkWriter w;
     w.begin(PRIMARY);
@@ -175,7 +175,7 @@ std::vector<uint8_t> writeScene(const Scene& scene) {
         }
     }
     for (const SceneMaterial& m : scene.materials) writeMaterialBlock(w, m);
-    for (const SceneObject& o : scene.objects) writeObject(w, o);
+    for (const SceneObject& o : scene.objects) writeObjectBlock(w, o);
     for (const KfCamera& c : scene.cameras) writeCamera(w, c);
     for (const KfLight& l : scene.lights) writeLight(w, l);
     w.end();  // EDITOR_BLOCK

@@ -139,28 +139,10 @@ void materialBlock(ChunkWriter& w, const std::string& name, const std::string& b
 
 void meshObject(ChunkWriter& w, const std::string& name, const std::vector<float>& positions,
                 const std::vector<uint16_t>& faces, const std::string& material) {
-    w.begin(NAMED_OBJECT);
-    w.cstr(name);
-    w.begin(TRIANGLE_MESH);
-    w.begin(VERTEX_LIST);
-    w.u16(static_cast<uint16_t>(positions.size() / 3));
-    for (float f : positions) w.f32(f);
-    w.end();
-    w.begin(FACE_LIST);
-    w.u16(static_cast<uint16_t>(faces.size() / 3));
-    for (size_t i = 0; i + 2 < faces.size(); i += 3) {
-        w.u16(faces[i]);
-        w.u16(faces[i + 1]);
-        w.u16(faces[i + 2]);
-        w.u16(0);
-    }
-    if (!material.empty()) {
-        w.begin(FACE_MATERIAL);
-        w.cstr(material);
-        w.u16(0);
-        w.end();
-    }
-    w.end();
-    w.end();
-    w.end();
+    SceneObject o{name, positions, faces, {}, ""};
+    // FACE_MATERIAL names the material and lists no faces.
+    if (!material.empty()) o.groups.push_back({material, {}});
+    o.smoothing = false;
+    o.edgeFlags = 0;
+    writeObjectBlock(w, o);
 }

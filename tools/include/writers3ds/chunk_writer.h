@@ -142,8 +142,8 @@ struct Scene {
     std::vector<SceneMaterial> materials;
     std::vector<SceneObject> objects;
     uint32_t version = 3;
-    // FILE_VERSION, the mesh version and the master scale; false: the primary chunk holds
-    // only the editor block, and that only the materials and objects.
+    // FILE_VERSION, the mesh version and the master scale; false: none of the three, the
+    // editor block opens with the materials.
     bool versionChunks = true;
     std::optional<SceneKeyframer> keyframer = std::nullopt;  // unset: no keyframer block
     std::vector<KfCamera> cameras = {};  // named objects after the meshes
@@ -155,7 +155,9 @@ struct Scene {
 // cameras, lights }, [KEYFRAMER] } with FACE_MATERIAL and SMOOTH_GROUP nested in FACE_LIST.
 std::vector<uint8_t> writeScene(const Scene& scene);
 
-// One MATERIAL_BLOCK, for fixtures that build the rest of the chunk tree themselves.
+// One MATERIAL_BLOCK and one mesh's NAMED_OBJECT, for fixtures that build the rest of the
+// chunk tree themselves.
 void writeMaterialBlock(ChunkWriter& w, const SceneMaterial& material);
+void writeObjectBlock(ChunkWriter& w, const SceneObject& object);
 // One KEYFRAMER block.
 void writeKeyframerBlock(ChunkWriter& w, const SceneKeyframer& keyframer);
