@@ -89,6 +89,26 @@ void writeKeyframerBlock(ChunkWriter& w, const SceneKeyframer& kf) {
     w.end();
 }
 
+KfNode objectNode(int32_t id, const std::string& name, uint16_t parent) {
+    KfNode n;
+    n.id = id;
+    n.name = name;
+    n.parent = parent;
+    n.position = constantTrack({0, 0, 0});
+    n.rotation = constantTrack({0, 0, 0, 1});
+    n.scale = constantTrack({1, 1, 1});
+    return n;
+}
+
+SceneObject unitTriangle(const std::string& name) {
+    SceneObject m;
+    m.name = name;
+    m.positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    m.faces = {0, 1, 2};
+    m.smoothing = false;
+    return m;
+}
+
 Scene animatedScene() {
     Scene s;
     s.masterScale = std::nullopt;

@@ -18,30 +18,10 @@ namespace {
 
 void keepKeyframer(LoadOptions& options) { options.keepKeyframer = true; }
 
-SceneObject triangleMesh(const std::string& name) {
-    SceneObject m;
-    m.smoothing = false;
-    m.name = name;
-    m.positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-    m.faces = {0, 1, 2};
-    return m;
-}
-
-KfNode objectNode(int32_t id, const std::string& name, uint16_t parent = 0xFFFF) {
-    KfNode n;
-    n.id = id;
-    n.name = name;
-    n.parent = parent;
-    n.position = constantTrack({0, 0, 0});
-    n.rotation = constantTrack({0, 0, 0, 1});
-    n.scale = constantTrack({1, 1, 1});
-    return n;
-}
-
 // Three levels stored child first: the grandchild, then the root, then the middle node.
 Scene hierarchy() {
     Scene s = animatedScene();
-    s.objects = {triangleMesh("Leaf"), triangleMesh("Trunk")};
+    s.objects = {unitTriangle("Leaf"), unitTriangle("Trunk")};
     s.objects[0].meshMatrix = MeshAxes{1, 0, 0, 0, 1, 0, 0, 0, 1, 5, 6, 7};
     s.cameras = {{"Cam", {1, 2, 3}, {4, 5, 6}, 15.0f, 35.0f}};
     KfLight spot;
@@ -186,7 +166,7 @@ struct HostileCase {
 
 Scene chain() {
     Scene s = animatedScene();
-    s.objects = {triangleMesh("A"), triangleMesh("B"), triangleMesh("C")};
+    s.objects = {unitTriangle("A"), unitTriangle("B"), unitTriangle("C")};
     s.keyframer->nodes = {objectNode(0, "A"), objectNode(1, "B", 0), objectNode(2, "C", 1)};
     return s;
 }

@@ -11,24 +11,9 @@ using namespace import3ds;
 namespace {
 
 SceneObject triangle(const std::string& name) {
-    SceneObject m;
-    m.smoothing = false;
-    m.name = name;
-    m.positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-    m.faces = {0, 1, 2};
+    SceneObject m = unitTriangle(name);
     m.meshMatrix = IDENTITY_AXES;
     return m;
-}
-
-KfNode objectNode(int32_t id, const std::string& name, uint16_t parent) {
-    KfNode n;
-    n.id = id;
-    n.name = name;
-    n.parent = parent;
-    n.position = constantTrack({0, 0, 0});
-    n.rotation = constantTrack({0, 0, 0, 1});
-    n.scale = constantTrack({1, 1, 1});
-    return n;
 }
 
 // A dummy holding two instances of one mesh, the second one moving, a node naming no

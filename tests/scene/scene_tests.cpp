@@ -51,16 +51,6 @@ std::unique_ptr<Loaded> load(const Scene& description) {
     return out;
 }
 
-// A unit triangle in file coordinates, its vertices at the origin and on the x and y axes.
-SceneObject triangle(const std::string& name) {
-    SceneObject m;
-    m.smoothing = false;
-    m.name = name;
-    m.positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-    m.faces = {0, 1, 2};
-    return m;
-}
-
 // Stores the mesh as a modeller does: its vertices placed by its mesh matrix (x, y, z
 // axes and origin), so that a node reproducing the matrix draws them where they are.
 void place(SceneObject& mesh, const std::array<float, 12>& matrix) {
@@ -75,17 +65,6 @@ std::array<float, 12> at(float x, float y, float z) { return {1, 0, 0, 0, 1, 0, 
 
 void expectAgreement(const Loaded& in) {
     for (const SceneInstance& i : in.scene.instances()) EXPECT_FALSE(i.keptAsStored) << "object " << i.object;
-}
-
-KfNode node(int32_t id, const std::string& name, uint16_t parent = 0xFFFF) {
-    KfNode n;
-    n.id = id;
-    n.name = name;
-    n.parent = parent;
-    n.position = constantTrack({0, 0, 0});
-    n.rotation = constantTrack({0, 0, 0, 1});
-    n.scale = constantTrack({1, 1, 1});
-    return n;
 }
 
 KfKey key(uint32_t frame, std::vector<float> value) {
@@ -114,9 +93,9 @@ Vec3 drawn(const Loaded& in, size_t i, int32_t v) {
 
 TEST(Scene, WithoutAnimationDrawsTheStoredVerticesExactly) {
     Scene s = animatedScene();
-    s.objects = {triangle("A"), triangle("B")};
+    s.objects = {unitTriangle("A"), unitTriangle("B")};
     place(s.objects[1], {0, 1, 0, -1, 0, 0, 0, 0, 1, 3, 3, 3});
-    s.keyframer->nodes = {node(0, "A"), node(1, "B")};
+    s.keyframer->nodes = {objectNode(0, "A"), objectNode(1, "B")};
     s.keyframer->nodes[1].position = constantTrack({3, 3, 3});
     // The measured convention: a mesh turned a quarter about z stores the key -pi/2.
     s.keyframer->nodes[1].rotation = constantTrack({-PI / 2, 0, 0, 1});
@@ -135,12 +114,12 @@ TEST(Scene, WithoutAnimationDrawsTheStoredVerticesExactly) {
 
 TEST(Scene, HierarchyStoredOutOfOrderComposesByParentId) {
     Scene s = animatedScene();
-    s.objects = {triangle("Root"), triangle("Mid"), triangle("Leaf")};
+    s.objects = {unitTriangle("Root"), unitTriangle("Mid"), unitTriangle("Leaf")};
     // Root at (10,0,0); Mid (0,5,0) below it, turned a quarter about z; Leaf (0,0,2) below Mid.
     place(s.objects[0], at(10, 0, 0));
     place(s.objects[1], {0, 1, 0, -1, 0, 0, 0, 0, 1, 10, 5, 0});
     place(s.objects[2], {0, 1, 0, -1, 0, 0, 0, 0, 1, 10, 5, 2});
-    KfNode leaf = node(2, "Leaf", 1), root = node(0, "Root"), mid = node(1, "Mid", 0);
+    KfNode leaf = objectNode(2, "Leaf", 1), root = objectNode(0, "Root"), mid = objectNode(1, "Mid", 0);
     root.position = constantTrack({10, 0, 0});
     mid.position = constantTrack({0, 5, 0});
     leaf.position = constantTrack({0, 0, 2});
@@ -158,8 +137,8 @@ TEST(Scene, HierarchyStoredOutOfOrderComposesByParentId) {
 
 TEST(Scene, PivotIsTheCentreOfRotation) {
     Scene s = animatedScene();
-    s.objects = {triangle("A")};
-    KfNode n = node(0, "A");
+    s.objects = {unitTriangle("A")};
+    KfNode n = objectNode(0, "A");
     n.hasPivot = true;
     n.pivot = {1, 0, 0};
     n.position = constantTrack({1, 0, 0});
@@ -179,11 +158,11 @@ TEST(Scene, PivotIsTheCentreOfRotation) {
 
 TEST(Scene, EveryNodeOfAMeshIsAnInstanceAndMirroringReWinds) {
     Scene s = animatedScene();
-    s.objects = {triangle("A"), triangle("M")};
+    s.objects = {unitTriangle("A"), unitTriangle("M")};
     // M is mirrored in x: stored vertices already placed by its matrix.
     s.objects[1].meshMatrix = MeshAxes{-1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
     s.objects[1].positions = {0, 0, 0, -1, 0, 0, 0, 1, 0};
-    KfNode a1 = node(0, "A"), a2 = node(1, "A"), m1 = node(2, "M"), m2 = node(3, "M");
+    KfNode a1 = objectNode(0, "A"), a2 = objectNode(1, "A"), m1 = objectNode(2, "M"), m2 = objectNode(3, "M");
     a1.instance = "one";
     a2.instance = "two";
     a2.position = constantTrack({5, 0, 0});
@@ -205,13 +184,13 @@ TEST(Scene, EveryNodeOfAMeshIsAnInstanceAndMirroringReWinds) {
 
 TEST(Scene, NodeWithoutTracksKeepsItsMeshMatrixForItselfAndItsChildren) {
     Scene s = animatedScene();
-    s.objects = {triangle("Base"), triangle("Top")};
+    s.objects = {unitTriangle("Base"), unitTriangle("Top")};
     place(s.objects[0], at(3, 0, 0));
     place(s.objects[1], at(3, 0, 1));
     KfNode base;
     base.id = 0;
     base.name = "Base";
-    KfNode top = node(1, "Top", 0);
+    KfNode top = objectNode(1, "Top", 0);
     top.position.keys = {key(0, {0, 0, 1}), key(10, {0, 0, 2})};
     s.keyframer->nodes = {base, top};
     auto in = load(s);
@@ -224,9 +203,9 @@ TEST(Scene, NodeWithoutTracksKeepsItsMeshMatrixForItselfAndItsChildren) {
 
 TEST(Scene, ShearedMeshMatrixKeepsTheStoredVertices) {
     Scene s = animatedScene();
-    s.objects = {triangle("Roof")};
+    s.objects = {unitTriangle("Roof")};
     s.objects[0].meshMatrix = MeshAxes{1, 0, 0, 0.5f, 1, 0, 0, 0, 1, 0, 0, 0};
-    s.keyframer->nodes = {node(0, "Roof")};
+    s.keyframer->nodes = {objectNode(0, "Roof")};
     s.keyframer->nodes[0].position.keys.push_back(key(10, {0, 0, 4}));
     auto in = load(s);
     ASSERT_EQ(in->scene.keptAsStoredCount(), 1);
@@ -253,8 +232,8 @@ class Splines : public ::testing::TestWithParam<SplineCase> {};
 
 TEST_P(Splines, PositionFollowsTheKeysParameters) {
     Scene s = animatedScene();
-    s.objects = {triangle("A")};
-    KfNode n = node(0, "A");
+    s.objects = {unitTriangle("A")};
+    KfNode n = objectNode(0, "A");
     n.position.keys = GetParam().keys;
     s.keyframer->nodes = {n};
     auto in = load(s);
@@ -281,8 +260,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Scene, RotationKeysAccumulateRelativeTurns) {
     Scene s = animatedScene();
-    s.objects = {triangle("A"), triangle("B")};
-    KfNode a = node(0, "A"), b = node(1, "B");
+    s.objects = {unitTriangle("A"), unitTriangle("B")};
+    KfNode a = objectNode(0, "A"), b = objectNode(1, "B");
     // Each key of A turns a quarter about z from the one before.
     a.rotation.keys = {key(0, {0, 0, 0, 1}), key(10, {-PI / 2, 0, 0, 1}), key(20, {-PI / 2, 0, 0, 1})};
     // B's one key after the first is a whole turn: followed round, not the short way (none).
@@ -312,12 +291,12 @@ class HostileParents : public ::testing::TestWithParam<ParentCase> {};
 
 TEST_P(HostileParents, GoToTheRoot) {
     Scene s = animatedScene();
-    s.objects = {triangle("A"), triangle("B")};
+    s.objects = {unitTriangle("A"), unitTriangle("B")};
     const auto& pa = GetParam().a;
     const auto& pb = GetParam().b;
     place(s.objects[0], at(pa[0], pa[1], pa[2]));
     place(s.objects[1], at(pb[0], pb[1], pb[2]));
-    KfNode a = node(0, "A", GetParam().parentOfFirst), b = node(1, "B", 0);
+    KfNode a = objectNode(0, "A", GetParam().parentOfFirst), b = objectNode(1, "B", 0);
     a.position = constantTrack({1, 0, 0});
     b.position = constantTrack({0, 2, 0});
     s.keyframer->nodes = {a, b};
@@ -336,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileParents,
 
 TEST(Scene, AnimatedCameraFollowsItsNodes) {
     Scene s = animatedScene();
-    s.objects = {triangle("A")};
+    s.objects = {unitTriangle("A")};
     s.cameras = {{"Cam", {0, -10, 0}, {0, 0, 0}, 0, 36}};
     KfNode cam;
     cam.chunk = KF_CAMERA_NODE;
@@ -352,7 +331,7 @@ TEST(Scene, AnimatedCameraFollowsItsNodes) {
     target.id = 1;
     target.name = "Cam";
     target.position = constantTrack({0, 0, 3});
-    s.keyframer->nodes = {cam, target, node(2, "A")};
+    s.keyframer->nodes = {cam, target, objectNode(2, "A")};
     auto in = load(s);
     ASSERT_EQ(in->scene.cameraCount(), 1);
     in->scene.evaluate(5);
@@ -365,9 +344,9 @@ TEST(Scene, AnimatedCameraFollowsItsNodes) {
 
 TEST(Scene, CameraWithoutNodesUsesItsLens) {
     Scene s = animatedScene();
-    s.objects = {triangle("A")};
+    s.objects = {unitTriangle("A")};
     s.cameras = {{"Cam", {0, -10, 0}, {0, 0, 0}, 5, 18}};
-    s.keyframer->nodes = {node(0, "A")};
+    s.keyframer->nodes = {objectNode(0, "A")};
     auto in = load(s);
     const CameraView view = in->scene.camera(0);
     EXPECT_NEAR(view.fieldOfView, 90.0f, 1e-3f);  // 2 atan(18 / 18)
@@ -378,7 +357,7 @@ TEST(Scene, CameraWithoutNodesUsesItsLens) {
 TEST(Scene, ModelWithoutKeyframerIsEveryObjectOnce) {
     Scene s = animatedScene();
     s.keyframer = std::nullopt;
-    s.objects = {triangle("A"), triangle("B")};
+    s.objects = {unitTriangle("A"), unitTriangle("B")};
     auto in = load(s);
     ASSERT_EQ(in->scene.instances().size(), 2u);
     const Mat4 id = identityMatrix();
@@ -387,9 +366,9 @@ TEST(Scene, ModelWithoutKeyframerIsEveryObjectOnce) {
 
 TEST(Scene, BakedModelHoldsEveryInstanceAtTheFrame) {
     Scene s = animatedScene();
-    s.objects = {triangle("A"), triangle("M")};
+    s.objects = {unitTriangle("A"), unitTriangle("M")};
     place(s.objects[1], {-1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
-    KfNode a1 = node(0, "A"), a2 = node(1, "A"), m1 = node(2, "M"), m2 = node(3, "M");
+    KfNode a1 = objectNode(0, "A"), a2 = objectNode(1, "A"), m1 = objectNode(2, "M"), m2 = objectNode(3, "M");
     a2.position.keys = {key(0, {5, 0, 0}), key(10, {7, 0, 0})};
     m1.scale = constantTrack({-1, 1, 1});
     s.keyframer->nodes = {a1, a2, m1, m2};

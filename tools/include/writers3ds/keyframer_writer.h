@@ -3,6 +3,8 @@
 // a large animated scene. The block itself is written by writeScene (writeKeyframerBlock).
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "writers3ds/chunk_writer.h"
@@ -13,6 +15,13 @@ Scene animatedScene();
 
 // Tracks of one key each: the node's pose at frame 0 (angle in radians).
 KfTrack constantTrack(std::vector<float> value);
+
+// An object node placing mesh `name` at rest: one key each at the origin, unturned, unscaled.
+KfNode objectNode(int32_t id, const std::string& name, uint16_t parent = 0xFFFF);
+
+// A triangle mesh of one face, its corners at the origin and at 1 on the x and y axes (file
+// terms), without smoothing groups or a mesh matrix.
+SceneObject unitTriangle(const std::string& name);
 
 // A large animated scene for benchmarks: `nodes` object nodes in chains of ten (each node
 // the parent of the next), every node an instance of one of four small box meshes, with
