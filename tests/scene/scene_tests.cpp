@@ -51,16 +51,6 @@ std::unique_ptr<Loaded> load(const Scene& description) {
     return out;
 }
 
-// Stores the mesh as a modeller does: its vertices placed by its mesh matrix (x, y, z
-// axes and origin), so that a node reproducing the matrix draws them where they are.
-void place(SceneObject& mesh, const std::array<float, 12>& matrix) {
-    mesh.meshMatrix = matrix;
-    for (size_t v = 0; v < mesh.positions.size(); v += 3) {
-        const float x = mesh.positions[v], y = mesh.positions[v + 1], z = mesh.positions[v + 2];
-        for (size_t r = 0; r < 3; ++r) mesh.positions[v + r] = matrix[r] * x + matrix[3 + r] * y + matrix[6 + r] * z + matrix[9 + r];
-    }
-}
-
 std::array<float, 12> at(float x, float y, float z) { return {1, 0, 0, 0, 1, 0, 0, 0, 1, x, y, z}; }
 
 void expectAgreement(const Loaded& in) {
@@ -94,7 +84,7 @@ Vec3 drawn(const Loaded& in, size_t i, int32_t v) {
 TEST(Scene, WithoutAnimationDrawsTheStoredVerticesExactly) {
     Scene s = animatedScene();
     s.objects = {unitTriangle("A"), unitTriangle("B")};
-    place(s.objects[1], {0, 1, 0, -1, 0, 0, 0, 0, 1, 3, 3, 3});
+    placeByMatrix(s.objects[1], {0, 1, 0, -1, 0, 0, 0, 0, 1, 3, 3, 3});
     s.keyframer->nodes = {objectNode(0, "A"), objectNode(1, "B")};
     s.keyframer->nodes[1].position = constantTrack({3, 3, 3});
     // The measured convention: a mesh turned a quarter about z stores the key -pi/2.
@@ -116,9 +106,9 @@ TEST(Scene, HierarchyStoredOutOfOrderComposesByParentId) {
     Scene s = animatedScene();
     s.objects = {unitTriangle("Root"), unitTriangle("Mid"), unitTriangle("Leaf")};
     // Root at (10,0,0); Mid (0,5,0) below it, turned a quarter about z; Leaf (0,0,2) below Mid.
-    place(s.objects[0], at(10, 0, 0));
-    place(s.objects[1], {0, 1, 0, -1, 0, 0, 0, 0, 1, 10, 5, 0});
-    place(s.objects[2], {0, 1, 0, -1, 0, 0, 0, 0, 1, 10, 5, 2});
+    placeByMatrix(s.objects[0], at(10, 0, 0));
+    placeByMatrix(s.objects[1], {0, 1, 0, -1, 0, 0, 0, 0, 1, 10, 5, 0});
+    placeByMatrix(s.objects[2], {0, 1, 0, -1, 0, 0, 0, 0, 1, 10, 5, 2});
     KfNode leaf = objectNode(2, "Leaf", 1), root = objectNode(0, "Root"), mid = objectNode(1, "Mid", 0);
     root.position = constantTrack({10, 0, 0});
     mid.position = constantTrack({0, 5, 0});
@@ -185,8 +175,8 @@ TEST(Scene, EveryNodeOfAMeshIsAnInstanceAndMirroringReWinds) {
 TEST(Scene, NodeWithoutTracksKeepsItsMeshMatrixForItselfAndItsChildren) {
     Scene s = animatedScene();
     s.objects = {unitTriangle("Base"), unitTriangle("Top")};
-    place(s.objects[0], at(3, 0, 0));
-    place(s.objects[1], at(3, 0, 1));
+    placeByMatrix(s.objects[0], at(3, 0, 0));
+    placeByMatrix(s.objects[1], at(3, 0, 1));
     KfNode base;
     base.id = 0;
     base.name = "Base";
@@ -294,8 +284,8 @@ TEST_P(HostileParents, GoToTheRoot) {
     s.objects = {unitTriangle("A"), unitTriangle("B")};
     const auto& pa = GetParam().a;
     const auto& pb = GetParam().b;
-    place(s.objects[0], at(pa[0], pa[1], pa[2]));
-    place(s.objects[1], at(pb[0], pb[1], pb[2]));
+    placeByMatrix(s.objects[0], at(pa[0], pa[1], pa[2]));
+    placeByMatrix(s.objects[1], at(pb[0], pb[1], pb[2]));
     KfNode a = objectNode(0, "A", GetParam().parentOfFirst), b = objectNode(1, "B", 0);
     a.position = constantTrack({1, 0, 0});
     b.position = constantTrack({0, 2, 0});
@@ -367,7 +357,7 @@ TEST(Scene, ModelWithoutKeyframerIsEveryObjectOnce) {
 TEST(Scene, BakedModelHoldsEveryInstanceAtTheFrame) {
     Scene s = animatedScene();
     s.objects = {unitTriangle("A"), unitTriangle("M")};
-    place(s.objects[1], {-1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+    placeByMatrix(s.objects[1], {-1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
     KfNode a1 = objectNode(0, "A"), a2 = objectNode(1, "A"), m1 = objectNode(2, "M"), m2 = objectNode(3, "M");
     a2.position.keys = {key(0, {5, 0, 0}), key(10, {7, 0, 0})};
     m1.scale = constantTrack({-1, 1, 1});

@@ -33,15 +33,6 @@ SceneObject box(const std::string& name, const std::string& material, float x0, 
     return m;
 }
 
-// Stores the mesh placed by `matrix` (x, y, z axes and origin), its matrix recorded.
-void place(SceneObject& m, const std::array<float, 12>& matrix) {
-    m.meshMatrix = matrix;
-    for (size_t v = 0; v < m.positions.size(); v += 3) {
-        const float x = m.positions[v], y = m.positions[v + 1], z = m.positions[v + 2];
-        for (size_t r = 0; r < 3; ++r) m.positions[v + r] = matrix[r] * x + matrix[3 + r] * y + matrix[6 + r] * z + matrix[9 + r];
-    }
-}
-
 // A turn of `a` radians about z, then a shift: the matrix of a node with that rotation key
 // (stored as -a about +z) and position.
 std::array<float, 12> turnedAt(float a, float x, float y, float z) {
@@ -76,12 +67,12 @@ Scene instances() {
     Scene s = animatedScene();
     s.materials = materials();
     SceneObject ground = box("Ground", "Stone", -4, -4, -0.2f, 4, 4, 0);
-    place(ground, turnedAt(0, 0, 0, 0));
+    placeByMatrix(ground, turnedAt(0, 0, 0, 0));
     // The post's stored vertices are its first placement's.
     SceneObject post = box("Post", "Red", -0.3f, -0.3f, 0, 0.3f, 0.3f, 2.5f);
-    place(post, turnedAt(0, 3, 0, 0));
+    placeByMatrix(post, turnedAt(0, 3, 0, 0));
     SceneObject cap = box("Cap", "Gold", -0.5f, -0.5f, 0, 0.5f, 0.5f, 0.3f);
-    place(cap, turnedAt(0, 3, 0, 2.5f));
+    placeByMatrix(cap, turnedAt(0, 3, 0, 2.5f));
     s.objects = {ground, post, cap};
     KfNode group;
     group.id = 0;
@@ -105,11 +96,11 @@ Scene animated() {
     s.materials = materials();
     s.keyframer->segmentEnd = 60;
     SceneObject base = box("Base", "Stone", -1.5f, -1.5f, 0, 1.5f, 1.5f, 0.5f);
-    place(base, turnedAt(0, 0, 0, 0));
+    placeByMatrix(base, turnedAt(0, 0, 0, 0));
     SceneObject arm = box("Arm", "Blue", -0.3f, -0.3f, 0, 3, 0.3f, 0.5f);
-    place(arm, turnedAt(0, 0, 0, 0.5f));
+    placeByMatrix(arm, turnedAt(0, 0, 0, 0.5f));
     SceneObject hand = box("Hand", "Gold", -0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f);
-    place(hand, turnedAt(0, 3, 0, 1.0f));
+    placeByMatrix(hand, turnedAt(0, 3, 0, 1.0f));
     s.objects = {base, arm, hand};
     s.cameras = {{"Cam", {6, -9, 6}, {0, 0, 1}, 0, 35}};
     KfNode b = node(0, "Base", 0xFFFF, {0, 0, 0}, 0);

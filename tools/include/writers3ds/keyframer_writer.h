@@ -19,6 +19,10 @@ KfTrack constantTrack(std::vector<float> value);
 // An object node placing mesh `name` at rest: one key each at the origin, unturned, unscaled.
 KfNode objectNode(int32_t id, const std::string& name, uint16_t parent = 0xFFFF);
 
+// Stores the mesh as a modeller does: its vertices placed by its mesh matrix, the matrix
+// recorded, so that a node reproducing the matrix draws them where they are.
+void placeByMatrix(SceneObject& mesh, const MeshAxes& matrix);
+
 // A triangle mesh of one face, its corners at the origin and at 1 on the x and y axes (file
 // terms), without smoothing groups or a mesh matrix.
 SceneObject unitTriangle(const std::string& name);
