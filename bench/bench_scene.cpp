@@ -21,7 +21,7 @@ struct LoadedScene {
     Model model;
     explicit LoadedScene(int nodes) {
         const std::string path = "/tmp/bench_scene_" + std::to_string(getpid()) + ".3ds";
-        const std::vector<uint8_t> bytes = writeKeyframerScene(largeAnimatedScene(nodes));
+        const std::vector<uint8_t> bytes = writeScene(largeAnimatedScene(nodes));
         FILE* f = std::fopen(path.c_str(), "wb");
         if (f) {
             std::fwrite(bytes.data(), 1, bytes.size(), f);

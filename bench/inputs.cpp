@@ -47,8 +47,6 @@ void torusFace(int i, int j, int w, int h, int out[3]) {
     out[2] = j1 * w + i1;
 }
 
-void putU16(ChunkWriter& cw, int v) { cw.u16(static_cast<uint16_t>(v)); }
-
 void writeFaces(ChunkWriter& cw, const SceneObject& o, bool smoothing) {
     const size_t faceCount = o.faces.size() / 3;
     cw.begin(FACE_LIST);
@@ -65,49 +63,6 @@ void writeFaces(ChunkWriter& cw, const SceneObject& o, bool smoothing) {
         cw.end();
     }
     cw.end();
-}
-
-// One named object of the torus grid written chunk by chunk: positions, texture
-// coordinates when the object has them, faces with a material group naming every face
-// when `material` is given, and smoothing groups only when asked.
-void writeTorusObject(ChunkWriter& cw, const SceneObject& o, const std::string& material, bool smoothing) {
-    cw.begin(NAMED_OBJECT);
-    cw.cstr(o.name);
-    cw.begin(TRIANGLE_MESH);
-    cw.begin(VERTEX_LIST);
-    putU16(cw, static_cast<int>(o.positions.size() / 3));
-    for (float f : o.positions) cw.f32(f);
-    cw.end();
-    if (!o.texCoords.empty()) {
-        cw.begin(TEXCOORD_LIST);
-        putU16(cw, static_cast<int>(o.texCoords.size() / 2));
-        for (float f : o.texCoords) cw.f32(f);
-        cw.end();
-    }
-    const size_t faceCount = o.faces.size() / 3;
-    cw.begin(FACE_LIST);
-    cw.u16(static_cast<uint16_t>(faceCount));
-    for (size_t f = 0; f < faceCount; ++f) {
-        cw.u16(o.faces[3 * f]);
-        cw.u16(o.faces[3 * f + 1]);
-        cw.u16(o.faces[3 * f + 2]);
-        cw.u16(7);
-    }
-    if (!material.empty()) {
-        cw.begin(FACE_MATERIAL);
-        cw.cstr(material);
-        cw.u16(static_cast<uint16_t>(faceCount));
-        for (size_t f = 0; f < faceCount; ++f) cw.u16(static_cast<uint16_t>(f));
-        cw.end();
-    }
-    if (smoothing) {
-        cw.begin(SMOOTH_GROUPS);
-        for (size_t f = 0; f < faceCount; ++f) cw.u32(1);
-        cw.end();
-    }
-    cw.end();  // FACE_LIST
-    cw.end();  // TRIANGLE_MESH
-    cw.end();  // NAMED_OBJECT
 }
 
 // PRIMARY { FILE_VERSION 3, EDITOR_BLOCK { MESH_VERSION 3, ... left open: the caller
@@ -127,29 +82,26 @@ void beginEditorBlock(ChunkWriter& cw) {
 // and each object's own material with a bitmap (98 MB). Otherwise positions, faces and
 // smoothing groups only, as the 50-object file has without its texture coordinates (78.6 MB).
 std::vector<uint8_t> fiftyGridScene(const SceneObject& grid, bool textured) {
-    SceneObject o = grid;
-    if (!textured) o.texCoords.clear();
-    ChunkWriter cw;
-    beginEditorBlock(cw);
+    Scene scene;
+    scene.masterScale = std::nullopt;
     for (int k = 0; textured && k < 50; ++k) {
-        cw.begin(MATERIAL_BLOCK);
-        cw.begin(MATERIAL_NAME);
-        cw.cstr("skin" + std::to_string(k));
-        cw.end();
-        cw.begin(TEXTURE_MAP);
-        cw.begin(MAP_FILE_NAME);
-        cw.cstr("skin" + std::to_string(k) + ".bmp");
-        cw.end();
-        cw.end();
-        cw.end();
+        SceneMaterial skin{"skin" + std::to_string(k), {0, 0, 0}, "skin" + std::to_string(k) + ".bmp"};
+        skin.hasDiffuse = false;
+        skin.mapStrength = false;
+        scene.materials.push_back(skin);
     }
     for (int k = 0; k < 50; ++k) {
+        SceneObject o = grid;
         o.name = "grid" + std::to_string(k);
-        writeTorusObject(cw, o, textured ? "skin" + std::to_string(k) : std::string(), !textured);
+        if (textured) {
+            o.materialName = "skin" + std::to_string(k);
+            o.smoothing = false;
+        } else {
+            o.texCoords.clear();
+        }
+        scene.objects.push_back(std::move(o));
     }
-    cw.end();  // EDITOR_BLOCK
-    cw.end();  // PRIMARY
-    return cw.data();
+    return ::writeScene(scene);
 }
 
 void writeFiller(ChunkWriter& cw, uint16_t id, size_t bytes, uint8_t seed) {
@@ -245,7 +197,7 @@ std::vector<uint8_t> skippedScene(int extraChunks) {
         cw.cstr(o.name);
         cw.begin(TRIANGLE_MESH);
         cw.begin(VERTEX_LIST);
-        putU16(cw, static_cast<int>(o.positions.size() / 3));
+        cw.u16(static_cast<uint16_t>(o.positions.size() / 3));
         for (float f : o.positions) cw.f32(f);
         cw.end();
         writeFaces(cw, o, true);
@@ -304,7 +256,7 @@ std::vector<InputFile> writeModelInputs(const std::string& dir) {
         small.objects.push_back(cubeObject("box" + std::to_string(k), static_cast<float>(k % 100) * 2.0f,
                                            static_cast<float>(k / 100) * 2.0f, "mat" + std::to_string(k % 8)));
     }
-    small.keyframer = true;
+    small.keyframer = headerOnlyKeyframer();
     if (!add("small", ::writeScene(small))) return {};
 
     if (!add("skipped", skippedScene(2000))) return {};

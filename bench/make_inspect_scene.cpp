@@ -47,12 +47,7 @@ int main(int argc, char** argv) {
     }
     const double wanted = std::atof(argv[2]) * 1e6;
     Scene scene;
-    SceneMaterial paint;
-    paint.name = "Paint";
-    paint.rgb[0] = 90;
-    paint.rgb[1] = 120;
-    paint.rgb[2] = 200;
-    scene.materials.push_back(paint);
+    scene.materials.push_back({"Paint", {90, 120, 200}});
     const SceneObject first = gridObject(0);
     const size_t perObject = writeScene(Scene{{}, {first}, 3, false}).size();
     for (int i = 0; static_cast<double>(perObject) * i < wanted; ++i) scene.objects.push_back(gridObject(i));

@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int nodes = argc == 3 ? std::atoi(argv[2]) : 1000;
-    const std::vector<uint8_t> bytes = writeKeyframerScene(largeAnimatedScene(nodes > 0 ? nodes : 1000));
+    const std::vector<uint8_t> bytes = writeScene(largeAnimatedScene(nodes > 0 ? nodes : 1000));
     FILE* f = std::fopen(argv[1], "wb");
     if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {
         std::fprintf(stderr, "scene-bench-model: cannot write %s\n", argv[1]);

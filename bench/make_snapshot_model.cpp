@@ -67,13 +67,7 @@ int main(int argc, char** argv) {
     }
     const std::string dir = argv[1];
     Scene scene;
-    SceneMaterial material;
-    material.name = "checker";
-    material.rgb[0] = 200;
-    material.rgb[1] = 200;
-    material.rgb[2] = 200;
-    material.bitmapFile = "checker.bmp";
-    scene.materials.push_back(material);
+    scene.materials.push_back({"checker", {200, 200, 200}, "checker.bmp"});
     scene.objects.push_back(torus());
     const std::vector<uint8_t> bytes = writeScene(scene);
     const std::string modelPath = dir + "/bench-torus.3ds";

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "import3ds/chunk_ids.h"
+#include "import3ds/keyframer.h"
 #include "import3ds/little_endian.h"
 
 using namespace import3ds;
@@ -65,35 +66,41 @@ bool ChunkWriter::writeFile(const std::string& path) const {
 
 namespace {
 
-void writeMaterial(ChunkWriter& w, const SceneMaterial& m) {
-    w.begin(MATERIAL_BLOCK);
-    w.begin(MATERIAL_NAME);
-    w.cstr(m.name);
+void writeCamera(ChunkWriter& w, const KfCamera& c) {
+    w.begin(NAMED_OBJECT);
+    w.cstr(c.name);
+    w.begin(CAMERA);
+    for (float f : c.position) w.f32(f);
+    for (float f : c.target) w.f32(f);
+    w.f32(c.roll);
+    w.f32(c.lens);
     w.end();
-    w.begin(DIFFUSE_COLOR);
-    w.begin(0x0011);  // 24-bit colour
-    w.bytes(m.rgb, 3);
-    w.end();
-    if (m.secondColor) {
-        w.begin(0x0012);  // gamma-corrected 24-bit colour
-        w.bytes(m.rgb, 3);
-        w.end();
-    }
-    w.end();
-    if (!m.bitmapFile.empty()) {
-        w.begin(TEXTURE_MAP);
-        w.begin(0x0030);  // map strength, percent as u16
-        w.u16(100);
-        w.end();
-        w.begin(MAP_FILE_NAME);
-        w.cstr(m.bitmapFile);
-        w.end();
-        w.end();
-    }
     w.end();
 }
 
-void writeObject(ChunkWriter& w, const SceneObject& o) {
+void writeLight(ChunkWriter& w, const KfLight& l) {
+    w.begin(NAMED_OBJECT);
+    w.cstr(l.name);
+    w.begin(LIGHT);
+    for (float f : l.position) w.f32(f);
+    w.begin(COLOR_24);
+    for (uint8_t c : l.rgb) w.u8(c);
+    w.end();
+    if (l.spot) {
+        w.begin(SPOTLIGHT);
+        for (float f : l.target) w.f32(f);
+        w.f32(l.hotspot);
+        w.f32(l.falloff);
+        w.end();
+    }
+    if (l.off) w.chunk(LIGHT_OFF);
+    w.end();
+    w.end();
+}
+
+}  // namespace
+
+void writeObjectBlock(ChunkWriter& w, const SceneObject& o) {
     w.begin(NAMED_OBJECT);
     w.cstr(o.name);
     w.begin(TRIANGLE_MESH);
@@ -107,6 +114,11 @@ void writeObject(ChunkWriter& w, const SceneObject& o) {
         for (float f : o.texCoords) w.f32(f);
         w.end();
     }
+    if (o.meshMatrix) {
+        w.begin(MESH_MATRIX);
+        for (float f : *o.meshMatrix) w.f32(f);
+        w.end();
+    }
     size_t faceCount = o.faces.size() / 3;
     w.begin(FACE_LIST);
     w.u16(static_cast<uint16_t>(faceCount));
@@ -114,7 +126,7 @@ void writeObject(ChunkWriter& w, const SceneObject& o) {
         w.u16(o.faces[3 * i]);
         w.u16(o.faces[3 * i + 1]);
         w.u16(o.faces[3 * i + 2]);
-        w.u16(7);  // edge visibility flags
+        w.u16(o.edgeFlags);
     }
     if (!o.materialName.empty()) {
         w.begin(FACE_MATERIAL);
@@ -143,8 +155,6 @@ void writeObject(ChunkWriter& w, const SceneObject& o) {
     w.end();  // NAMED_OBJECT
 }
 
-}  // namespace
-
 std::vector<uint8_t> writeScene(const Scene& scene) {
     ChunkWriter w;
     w.begin(PRIMARY);
@@ -158,26 +168,18 @@ std::vector<uint8_t> writeScene(const Scene& scene) {
         w.begin(0x3D3E);  // mesh version
         w.u32(3);
         w.end();
-        w.begin(0x0100);  // master scale
-        w.f32(1.0f);
-        w.end();
+        if (scene.masterScale) {
+            w.begin(0x0100);  // master scale
+            w.f32(*scene.masterScale);
+            w.end();
+        }
     }
-    for (const SceneMaterial& m : scene.materials) writeMaterial(w, m);
-    for (const SceneObject& o : scene.objects) writeObject(w, o);
-    w.end();
-    if (scene.keyframer) {
-        w.begin(KEYFRAMER_BLOCK);
-        w.begin(0xB00A);  // keyframer header: revision, file name, animation length
-        w.u16(5);
-        w.cstr("MAXSCENE");
-        w.u32(100);
-        w.end();
-        w.begin(0xB008);  // frames: start, end
-        w.u32(0);
-        w.u32(100);
-        w.end();
-        w.end();
-    }
-    w.end();
+    for (const SceneMaterial& m : scene.materials) writeMaterialBlock(w, m);
+    for (const SceneObject& o : scene.objects) writeObjectBlock(w, o);
+    for (const KfCamera& c : scene.cameras) writeCamera(w, c);
+    for (const KfLight& l : scene.lights) writeLight(w, l);
+    w.end();  // EDITOR_BLOCK
+    if (scene.keyframer) writeKeyframerBlock(w, *scene.keyframer);
+    w.end();  // PRIMARY
     return w.data();
 }

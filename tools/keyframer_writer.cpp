@@ -8,51 +8,6 @@ using namespace import3ds;
 
 namespace {
 
-void writeMesh(ChunkWriter& w, const KfMesh& m) {
-    w.begin(NAMED_OBJECT);
-    w.cstr(m.name);
-    w.begin(TRIANGLE_MESH);
-    w.begin(VERTEX_LIST);
-    w.u16(static_cast<uint16_t>(m.positions.size() / 3));
-    for (float f : m.positions) w.f32(f);
-    w.end();
-    if (m.hasMatrix) {
-        w.begin(MESH_MATRIX);
-        for (float f : m.matrix) w.f32(f);
-        w.end();
-    }
-    const size_t faceCount = m.faces.size() / 3;
-    w.begin(FACE_LIST);
-    w.u16(static_cast<uint16_t>(faceCount));
-    for (size_t i = 0; i < faceCount; ++i) {
-        for (int k = 0; k < 3; ++k) w.u16(m.faces[3 * i + static_cast<size_t>(k)]);
-        w.u16(7);
-    }
-    if (!m.material.empty()) {
-        w.begin(FACE_MATERIAL);
-        w.cstr(m.material);
-        w.u16(static_cast<uint16_t>(faceCount));
-        for (size_t i = 0; i < faceCount; ++i) w.u16(static_cast<uint16_t>(i));
-        w.end();
-    }
-    w.end();
-    w.end();
-    w.end();
-}
-
-void writeMaterial(ChunkWriter& w, const SceneMaterial& m) {
-    w.begin(MATERIAL_BLOCK);
-    w.begin(MATERIAL_NAME);
-    w.cstr(m.name);
-    w.end();
-    w.begin(DIFFUSE_COLOR);
-    w.begin(COLOR_24);
-    for (uint8_t c : m.rgb) w.u8(c);
-    w.end();
-    w.end();
-    w.end();
-}
-
 void writeTrack(ChunkWriter& w, uint16_t id, const KfTrack& t) {
     if (!t.present) return;
     w.begin(id);
@@ -112,73 +67,72 @@ KfTrack constantTrack(std::vector<float> value) {
     return t;
 }
 
-std::vector<uint8_t> writeKeyframerScene(const KfScene& scene) {
-    ChunkWriter w;
-    w.begin(PRIMARY);
-    w.begin(FILE_VERSION);
-    w.u32(3);
-    w.end();
-    w.begin(EDITOR_BLOCK);
-    w.begin(0x3D3E);  // mesh version
-    w.u32(3);
-    w.end();
-    for (const SceneMaterial& m : scene.materials) writeMaterial(w, m);
-    for (const KfMesh& m : scene.meshes) writeMesh(w, m);
-    for (const KfCamera& c : scene.cameras) {
-        w.begin(NAMED_OBJECT);
-        w.cstr(c.name);
-        w.begin(CAMERA);
-        for (float f : c.position) w.f32(f);
-        for (float f : c.target) w.f32(f);
-        w.f32(c.roll);
-        w.f32(c.lens);
-        w.end();
+void writeKeyframerBlock(ChunkWriter& w, const SceneKeyframer& kf) {
+    w.begin(KEYFRAMER_BLOCK);
+    if (kf.header) {
+        w.begin(0xB00A);  // keyframer header: revision, file name, animation length
+        w.u16(5);
+        w.cstr("MAXSCENE");
+        w.u32(100);
         w.end();
     }
-    for (const KfLight& l : scene.lights) {
-        w.begin(NAMED_OBJECT);
-        w.cstr(l.name);
-        w.begin(LIGHT);
-        for (float f : l.position) w.f32(f);
-        w.begin(COLOR_24);
-        for (uint8_t c : l.rgb) w.u8(c);
-        w.end();
-        if (l.spot) {
-            w.begin(SPOTLIGHT);
-            for (float f : l.target) w.f32(f);
-            w.f32(l.hotspot);
-            w.f32(l.falloff);
-            w.end();
-        }
-        if (l.off) w.chunk(LIGHT_OFF);
-        w.end();
-        w.end();
-    }
-    w.end();  // EDITOR_BLOCK
-    if (scene.keyframer) {
-        w.begin(KEYFRAMER_BLOCK);
-        w.begin(KF_SEGMENT);
-        w.u32(scene.segmentStart);
-        w.u32(scene.segmentEnd);
-        w.end();
+    w.begin(KF_SEGMENT);
+    w.u32(kf.segmentStart);
+    w.u32(kf.segmentEnd);
+    w.end();
+    if (kf.currentFrame) {
         w.begin(KF_CURRENT_FRAME);
-        w.u32(scene.currentFrame);
-        w.end();
-        for (const KfNode& n : scene.nodes) writeNode(w, n);
+        w.u32(*kf.currentFrame);
         w.end();
     }
+    for (const KfNode& n : kf.nodes) writeNode(w, n);
     w.end();
-    return w.data();
 }
 
-KfScene largeAnimatedScene(int nodes) {
-    KfScene s;
+KfNode objectNode(int32_t id, const std::string& name, uint16_t parent) {
+    KfNode n;
+    n.id = id;
+    n.name = name;
+    n.parent = parent;
+    n.position = constantTrack({0, 0, 0});
+    n.rotation = constantTrack({0, 0, 0, 1});
+    n.scale = constantTrack({1, 1, 1});
+    return n;
+}
+
+void placeByMatrix(SceneObject& mesh, const MeshAxes& matrix) {
+    mesh.meshMatrix = matrix;
+    for (size_t v = 0; v < mesh.positions.size(); v += 3) {
+        const float x = mesh.positions[v], y = mesh.positions[v + 1], z = mesh.positions[v + 2];
+        for (size_t r = 0; r < 3; ++r) mesh.positions[v + r] = matrix[r] * x + matrix[3 + r] * y + matrix[6 + r] * z + matrix[9 + r];
+    }
+}
+
+SceneObject unitTriangle(const std::string& name) {
+    SceneObject m;
+    m.name = name;
+    m.positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    m.faces = {0, 1, 2};
+    m.smoothing = false;
+    return m;
+}
+
+Scene animatedScene() {
+    Scene s;
+    s.masterScale = std::nullopt;
+    s.keyframer = SceneKeyframer{};
+    return s;
+}
+
+Scene largeAnimatedScene(int nodes) {
+    Scene s = animatedScene();
     s.materials = {{"A", {200, 80, 60}, "", false}, {"B", {60, 160, 90}, "", false},
                    {"C", {70, 90, 200}, "", false}, {"D", {210, 190, 80}, "", false}};
     for (int m = 0; m < 4; ++m) {
-        KfMesh box;
+        SceneObject box;
         box.name = "box" + std::to_string(m);
-        box.material = s.materials[static_cast<size_t>(m)].name;
+        box.materialName = s.materials[static_cast<size_t>(m)].name;
+        box.smoothing = false;
         for (int i = 0; i < 8; ++i) {
             box.positions.push_back(i & 1 ? 0.4f : -0.4f);
             box.positions.push_back(i & 2 ? 0.4f : -0.4f);
@@ -186,8 +140,8 @@ KfScene largeAnimatedScene(int nodes) {
         }
         box.faces = {0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4,
                      2, 6, 7, 2, 7, 3, 0, 4, 6, 0, 6, 2, 1, 3, 7, 1, 7, 5};
-        box.hasMatrix = true;
-        s.meshes.push_back(box);
+        box.meshMatrix = IDENTITY_AXES;
+        s.objects.push_back(box);
     }
     for (int n = 0; n < nodes; ++n) {
         KfNode node;
@@ -222,7 +176,7 @@ KfScene largeAnimatedScene(int nodes) {
             sc.value = {1, 1, 1.0f + 0.1f * t};
             node.scale.keys.push_back(sc);
         }
-        s.nodes.push_back(node);
+        s.keyframer->nodes.push_back(node);
     }
     return s;
 }

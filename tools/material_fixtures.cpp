@@ -7,9 +7,7 @@
 
 #include "writers3ds/bmp_writer.h"
 #include "writers3ds/chunk_writer.h"
-#include "import3ds/chunk_ids.h"
 #include "import3ds/face_groups.h"
-#include "writers3ds/material_writer.h"
 #include "texture3ds/png_rgba_image.h"
 
 using namespace import3ds;
@@ -18,22 +16,21 @@ namespace {
 
 const double PI = 3.14159265358979323846;
 
-// Geometry in file terms (z up), with texture coordinates.
-struct Mesh {
-    std::string name;
-    std::vector<float> positions;
-    std::vector<float> texCoords;
-    std::vector<uint16_t> faces;
-    std::string material;
-    bool smoothing = false;  // one smoothing group for every face
-};
+// Geometry in file terms (z up), with texture coordinates, one material over every face, a
+// zero edge-flags word after each face and no smoothing groups unless asked.
+SceneObject mesh(const std::string& name, const std::string& material) {
+    SceneObject m;
+    m.name = name;
+    m.materialName = material;
+    m.smoothing = false;
+    m.edgeFlags = 0;
+    return m;
+}
 
 // A square of side 2 in the x-z plane at y = `y`, facing -y (towards the viewer of the
 // fixtures), (u, v) from (0, 0) at the lower left to (1, 1); `back` turns it to face +y.
-Mesh square(const std::string& name, const std::string& material, float y = 0, bool back = false) {
-    Mesh m;
-    m.name = name;
-    m.material = material;
+SceneObject square(const std::string& name, const std::string& material, float y = 0, bool back = false) {
+    SceneObject m = mesh(name, material);
     m.positions = {-1, y, -1, 1, y, -1, 1, y, 1, -1, y, 1};
     m.texCoords = {0, 0, 1, 0, 1, 1, 0, 1};
     // Counter-clockwise seen from -y: (p1 - p0) x (p2 - p0) points along -y.
@@ -43,10 +40,8 @@ Mesh square(const std::string& name, const std::string& material, float y = 0, b
 
 // A cube of side `size` around `centre`, 8 shared vertices, faces counter-clockwise from
 // outside.
-Mesh cube(const std::string& name, const std::string& material, const float (&centre)[3], float size) {
-    Mesh m;
-    m.name = name;
-    m.material = material;
+SceneObject cube(const std::string& name, const std::string& material, const float (&centre)[3], float size) {
+    SceneObject m = mesh(name, material);
     for (int i = 0; i < 8; ++i)
         for (int a = 0; a < 3; ++a) m.positions.push_back(centre[a] + ((i >> a & 1) ? size : -size) / 2);
     m.texCoords.assign(16, 0.0f);
@@ -73,10 +68,8 @@ Mesh cube(const std::string& name, const std::string& material, const float (&ce
     return m;
 }
 
-Mesh sphere(const std::string& name, const std::string& material, int rings, int segments) {
-    Mesh m;
-    m.name = name;
-    m.material = material;
+SceneObject sphere(const std::string& name, const std::string& material, int rings, int segments) {
+    SceneObject m = mesh(name, material);
     m.smoothing = true;
     for (int r = 0; r <= rings; ++r) {
         const double theta = PI * r / rings;
@@ -98,71 +91,24 @@ Mesh sphere(const std::string& name, const std::string& material, int rings, int
     return m;
 }
 
-void writeMesh(ChunkWriter& w, const Mesh& m) {
-    w.begin(NAMED_OBJECT);
-    w.cstr(m.name);
-    w.begin(TRIANGLE_MESH);
-    w.begin(VERTEX_LIST);
-    w.u16(uint16_t(m.positions.size() / 3));
-    for (float f : m.positions) w.f32(f);
-    w.end();
-    w.begin(TEXCOORD_LIST);
-    w.u16(uint16_t(m.texCoords.size() / 2));
-    for (float f : m.texCoords) w.f32(f);
-    w.end();
-    w.begin(FACE_LIST);
-    const auto faces = uint16_t(m.faces.size() / 3);
-    w.u16(faces);
-    for (size_t i = 0; i < m.faces.size(); i += 3) {
-        w.u16(m.faces[i]);
-        w.u16(m.faces[i + 1]);
-        w.u16(m.faces[i + 2]);
-        w.u16(0);
-    }
-    w.begin(FACE_MATERIAL);
-    w.cstr(m.material);
-    w.u16(faces);
-    for (uint16_t f = 0; f < faces; ++f) w.u16(f);
-    w.end();
-    if (m.smoothing) {
-        w.begin(SMOOTH_GROUP);
-        for (uint16_t f = 0; f < faces; ++f) w.u32(1);
-        w.end();
-    }
-    w.end();
-    w.end();
-    w.end();
+std::vector<uint8_t> file(const std::vector<SceneMaterial>& materials, const std::vector<SceneObject>& objects) {
+    Scene scene{materials, objects};
+    scene.masterScale = std::nullopt;
+    return writeScene(scene);
 }
 
-std::vector<uint8_t> file(const std::vector<MaterialToWrite>& materials, const std::vector<Mesh>& meshes) {
-    ChunkWriter w;
-    w.begin(PRIMARY);
-    w.begin(FILE_VERSION);
-    w.u32(3);
-    w.end();
-    w.begin(EDITOR_BLOCK);
-    w.begin(0x3D3E);
-    w.u32(3);
-    w.end();
-    for (const MaterialToWrite& m : materials) writeMaterialBlock(w, m);
-    for (const Mesh& m : meshes) writeMesh(w, m);
-    w.end();
-    w.end();
-    return w.data();
-}
-
-MaterialToWrite plain(const std::string& name, uint8_t r, uint8_t g, uint8_t b) {
-    MaterialToWrite m;
+SceneMaterial plain(const std::string& name, uint8_t r, uint8_t g, uint8_t b) {
+    SceneMaterial m;
     m.name = name;
-    m.diffuse[0] = r;
-    m.diffuse[1] = g;
-    m.diffuse[2] = b;
+    m.rgb[0] = r;
+    m.rgb[1] = g;
+    m.rgb[2] = b;
     return m;
 }
 
 // The stripes map: its left half black, its right half white; one tile, one pair.
-MaterialToWrite striped(const std::string& name, float uScale, float uOffset, uint16_t tiling) {
-    MaterialToWrite m = plain(name, 220, 40, 40);
+SceneMaterial striped(const std::string& name, float uScale, float uOffset, uint16_t tiling) {
+    SceneMaterial m = plain(name, 220, 40, 40);
     m.bitmapFile = "stripes.bmp";
     m.details.textureMap.present = true;
     m.details.textureMap.uScale = uScale;
@@ -171,8 +117,8 @@ MaterialToWrite striped(const std::string& name, float uScale, float uOffset, ui
     return m;
 }
 
-MaterialToWrite shiny(const std::string& name, float shininess, float strength) {
-    MaterialToWrite m = plain(name, 230, 230, 230);
+SceneMaterial shiny(const std::string& name, float shininess, float strength) {
+    SceneMaterial m = plain(name, 230, 230, 230);
     MaterialDetails& d = m.details;
     d.seen = SEEN_SPECULAR | SEEN_SHININESS | SEEN_SHININESS_STRENGTH;
     d.specular[0] = d.specular[1] = d.specular[2] = 255;
@@ -200,13 +146,13 @@ const std::vector<Fixture>& fixtures() {
          [] { return file({striped("Stripes", 2, 0, MAP_DECAL)}, {square("Plane", "Stripes")}); }},
         {{"stripes-half.3ds", "map percentage 50: the stripes half over the red colour"},
          [] {
-             MaterialToWrite m = striped("Stripes", 1, 0, 0);
+             SceneMaterial m = striped("Stripes", 1, 0, 0);
              m.details.textureMap.percent = 50;
              return file({m}, {square("Plane", "Stripes")});
          }},
         {{"glass-cube.3ds", "a 50 % transparent red cube in front of an opaque blue one"},
          [] {
-             MaterialToWrite glass = plain("Glass", 255, 0, 0);
+             SceneMaterial glass = plain("Glass", 255, 0, 0);
              glass.details.seen = SEEN_TRANSPARENCY;
              glass.details.transparency = 50;
              const float front[3] = {0, -1.2f, 0}, back[3] = {0, 1.2f, 0};
@@ -215,7 +161,7 @@ const std::vector<Fixture>& fixtures() {
          }},
         {{"alpha-cutout.3ds", "a texture whose alpha is 0 or 255 cuts a hole through the plane"},
          [] {
-             MaterialToWrite m = plain("Holed", 255, 255, 255);
+             SceneMaterial m = plain("Holed", 255, 255, 255);
              m.bitmapFile = "hole.png";
              m.details.textureMap.present = true;
              return file({m, plain("Blue", 0, 0, 255)},
@@ -223,7 +169,7 @@ const std::vector<Fixture>& fixtures() {
          }},
         {{"opacity-map.3ds", "an opacity map: white opaque, black clear"},
          [] {
-             MaterialToWrite m = plain("Gauze", 0, 200, 0);
+             SceneMaterial m = plain("Gauze", 0, 200, 0);
              m.details.opacityMap.present = true;
              std::strcpy(m.details.opacityMap.name, "ring.bmp");
              return file({m, plain("Blue", 0, 0, 255)},
@@ -235,9 +181,9 @@ const std::vector<Fixture>& fixtures() {
          [] { return file({shiny("Matte", 80, 0)}, {sphere("Ball", "Matte", 24, 48)}); }},
         {{"two-sided-back.3ds", "seen from behind: the two-sided plane drawn, the one-sided culled"},
          [] {
-             MaterialToWrite both = plain("Both", 255, 160, 0);
+             SceneMaterial both = plain("Both", 255, 160, 0);
              both.details.twoSided = true;
-             Mesh left = square("Left", "Both", 0, true), right = square("Right", "One", 0, true);
+             SceneObject left = square("Left", "Both", 0, true), right = square("Right", "One", 0, true);
              for (size_t i = 0; i < left.positions.size(); i += 3) {
                  left.positions[i] = left.positions[i] * 0.45f - 0.55f;
                  right.positions[i] = right.positions[i] * 0.45f + 0.55f;
@@ -246,7 +192,7 @@ const std::vector<Fixture>& fixtures() {
          }},
         {{"self-illuminated.3ds", "self-illumination 100: the dark side glows in its own colour"},
          [] {
-             MaterialToWrite glow = plain("Glow", 40, 200, 40);
+             SceneMaterial glow = plain("Glow", 40, 200, 40);
              glow.details.seen = SEEN_SELF_ILLUMINATION;
              glow.details.selfIllumination = 100;
              return file({glow}, {sphere("Ball", "Glow", 16, 32)});

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "writers3ds/material_writer.h"
+#include "writers3ds/chunk_writer.h"
+
+#include "import3ds/material_details.h"
 
 #include "import3ds/chunk_ids.h"
 
@@ -65,15 +67,27 @@ void map(ChunkWriter& w, uint16_t id, const MapDetails& m, const std::string& na
 
 }  // namespace
 
-void writeMaterialBlock(ChunkWriter& w, const MaterialToWrite& written) {
-    const MaterialDetails& d = written.details;
-    const bool f = written.floatForms;
+void writeMaterialBlock(ChunkWriter& w, const SceneMaterial& m) {
+    const MaterialDetails& d = m.details;
+    const bool f = m.floatForms;
     w.begin(MATERIAL_BLOCK);
     w.begin(MATERIAL_NAME);
-    w.cstr(written.name);
+    w.cstr(m.name);
     w.end();
     if (d.seen & SEEN_AMBIENT) color(w, AMBIENT_COLOR, d.ambient, f);
-    color(w, DIFFUSE_COLOR, written.diffuse, false);  // the default import reads its bytes
+    // The default import reads the diffuse colour's bytes, so it is never in its float form.
+    if (m.hasDiffuse) {
+        w.begin(DIFFUSE_COLOR);
+        w.begin(COLOR_24);
+        w.bytes(m.rgb, 3);
+        w.end();
+        if (m.secondColor) {
+            w.begin(LINEAR_COLOR_24);
+            w.bytes(m.rgb, 3);
+            w.end();
+        }
+        w.end();
+    }
     if (d.seen & SEEN_SPECULAR) color(w, SPECULAR_COLOR, d.specular, f);
     if (d.seen & SEEN_SHININESS) percent(w, SHININESS, d.shininess, f);
     if (d.seen & SEEN_SHININESS_STRENGTH) percent(w, SHININESS_STRENGTH, d.shininessStrength, f);
@@ -88,8 +102,20 @@ void writeMaterialBlock(ChunkWriter& w, const MaterialToWrite& written) {
         w.u16(d.shading);
         w.end();
     }
-    if (d.textureMap.present || !written.bitmapFile.empty())
-        map(w, TEXTURE_MAP, d.textureMap, written.bitmapFile.empty() ? d.textureMap.name : written.bitmapFile, f);
+    if (d.textureMap.present) {
+        map(w, TEXTURE_MAP, d.textureMap, m.bitmapFile.empty() ? d.textureMap.name : m.bitmapFile, f);
+    } else if (!m.bitmapFile.empty()) {
+        w.begin(TEXTURE_MAP);
+        if (m.mapStrength) {
+            w.begin(PERCENT_INT);
+            w.u16(100);
+            w.end();
+        }
+        w.begin(MAP_FILE_NAME);
+        w.cstr(m.bitmapFile);
+        w.end();
+        w.end();
+    }
     if (d.opacityMap.present) map(w, OPACITY_MAP, d.opacityMap, d.opacityMap.name, f);
     if (d.specularMap.present) map(w, SPECULAR_MAP, d.specularMap, d.specularMap.name, f);
     w.end();

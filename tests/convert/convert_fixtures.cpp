@@ -8,11 +8,9 @@
 
 #include "writers3ds/bmp_writer.h"
 #include "writers3ds/chunk_writer.h"
-#include "import3ds/chunk_ids.h"
 #include "import3ds/face_groups.h"
 #include "import3ds/keyframer.h"
 #include "writers3ds/keyframer_writer.h"
-#include "writers3ds/material_writer.h"
 #include "texture3ds/png_rgba_image.h"
 #include "texture_writers/sgi_writer.h"
 
@@ -20,136 +18,37 @@ using namespace import3ds;
 
 namespace {
 
-struct Group {
-    std::string material;
-    std::vector<uint16_t> faces;
-};
-
-struct Object {
-    std::string name;
-    std::vector<float> positions;  // file axes, z up
-    std::vector<uint16_t> faces;   // a, b, c
-    std::vector<float> texCoords;
-    std::vector<Group> groups;
-    std::vector<uint32_t> masks;  // empty: no smoothing chunk
-};
-
-struct FixtureMaterial {
-    std::string name;
-    uint8_t rgb[3] = {0, 0, 0};
-    std::string bitmap;
-    bool detailed = false;  // written with `details` through the material block writer
-    MaterialDetails details;
-};
-
-FixtureMaterial material(const std::string& name, uint8_t r, uint8_t g, uint8_t b, const std::string& bitmap = "") {
-    FixtureMaterial m;
-    m.name = name;
-    m.rgb[0] = r;
-    m.rgb[1] = g;
-    m.rgb[2] = b;
-    m.bitmap = bitmap;
+// The converter's fixtures: texture maps named by their file alone, smoothing groups only
+// where masks are given, material groups as listed.
+SceneMaterial material(const std::string& name, uint8_t r, uint8_t g, uint8_t b, const std::string& bitmap = "") {
+    SceneMaterial m{name, {r, g, b}, bitmap};
+    m.mapStrength = false;
     return m;
 }
 
-void writeMaterial(ChunkWriter& w, const FixtureMaterial& m) {
-    if (m.detailed) {
-        MaterialToWrite written;
-        written.name = m.name;
-        for (int c = 0; c < 3; ++c) written.diffuse[c] = m.rgb[c];
-        written.bitmapFile = m.bitmap;
-        written.details = m.details;
-        writeMaterialBlock(w, written);
-        return;
-    }
-    w.begin(MATERIAL_BLOCK);
-    w.begin(MATERIAL_NAME);
-    w.cstr(m.name);
-    w.end();
-    w.begin(DIFFUSE_COLOR);
-    w.begin(0x0011);  // 24-bit colour
-    w.u8(m.rgb[0]);
-    w.u8(m.rgb[1]);
-    w.u8(m.rgb[2]);
-    w.end();
-    w.end();
-    if (!m.bitmap.empty()) {
-        w.begin(TEXTURE_MAP);
-        w.begin(MAP_FILE_NAME);
-        w.cstr(m.bitmap);
-        w.end();
-        w.end();
-    }
-    w.end();
+SceneObject object(const std::string& name) {
+    SceneObject o;
+    o.name = name;
+    o.smoothing = false;
+    return o;
 }
 
-void writeObject(ChunkWriter& w, const Object& o) {
-    w.begin(NAMED_OBJECT);
-    w.cstr(o.name);
-    w.begin(TRIANGLE_MESH);
-    w.begin(VERTEX_LIST);
-    w.u16(static_cast<uint16_t>(o.positions.size() / 3));
-    for (const float v : o.positions) w.f32(v);
-    w.end();
-    if (!o.texCoords.empty()) {
-        w.begin(TEXCOORD_LIST);
-        w.u16(static_cast<uint16_t>(o.texCoords.size() / 2));
-        for (const float v : o.texCoords) w.f32(v);
-        w.end();
-    }
-    w.begin(FACE_LIST);
-    w.u16(static_cast<uint16_t>(o.faces.size() / 3));
-    for (size_t f = 0; f + 2 < o.faces.size(); f += 3) {
-        w.u16(o.faces[f]);
-        w.u16(o.faces[f + 1]);
-        w.u16(o.faces[f + 2]);
-        w.u16(7);
-    }
-    for (const Group& g : o.groups) {
-        w.begin(FACE_MATERIAL);
-        w.cstr(g.material);
-        w.u16(static_cast<uint16_t>(g.faces.size()));
-        for (const uint16_t f : g.faces) w.u16(f);
-        w.end();
-    }
-    if (!o.masks.empty()) {
-        w.begin(SMOOTH_GROUP);
-        for (const uint32_t m : o.masks) w.u32(m);
-        w.end();
-    }
-    w.end();
-    w.end();
-    w.end();
+void setMasks(SceneObject& o, std::vector<uint32_t> masks) {
+    o.smoothing = true;
+    o.masks = std::move(masks);
 }
 
-std::vector<uint8_t> fileOf(const std::vector<FixtureMaterial>& materials, const std::vector<Object>& objects,
-                            float masterScale = 0.0f) {
-    ChunkWriter w;
-    w.begin(PRIMARY);
-    w.begin(FILE_VERSION);
-    w.u32(3);
-    w.end();
-    w.begin(EDITOR_BLOCK);
-    w.begin(0x3D3E);
-    w.u32(3);
-    w.end();
-    if (masterScale != 0.0f) {
-        w.begin(0x0100);  // master scale
-        w.f32(masterScale);
-        w.end();
-    }
-    for (const FixtureMaterial& m : materials) writeMaterial(w, m);
-    for (const Object& o : objects) writeObject(w, o);
-    w.end();
-    w.end();
-    return w.data();
+std::vector<uint8_t> fileOf(const std::vector<SceneMaterial>& materials, const std::vector<SceneObject>& objects,
+                            std::optional<float> masterScale = std::nullopt) {
+    Scene scene{materials, objects};
+    scene.masterScale = masterScale;
+    return writeScene(scene);
 }
 
 // A unit box: 8 corners, 12 faces (two per side: -z, +z, -y, +y, -x, +x), texture
 // coordinates from x and y.
-Object box(const std::string& name, float size, float dx) {
-    Object o;
-    o.name = name;
+SceneObject box(const std::string& name, float size, float dx) {
+    SceneObject o = object(name);
     for (int i = 0; i < 8; ++i) {
         const float x = (i & 1) ? size : 0.0f;
         const float y = (i & 2) ? size : 0.0f;
@@ -162,9 +61,8 @@ Object box(const std::string& name, float size, float dx) {
 }
 
 // A w x h grid of quads on a wave, two faces each.
-Object grid(const std::string& name, int w, int h) {
-    Object o;
-    o.name = name;
+SceneObject grid(const std::string& name, int w, int h) {
+    SceneObject o = object(name);
     for (int j = 0; j <= h; ++j) {
         for (int i = 0; i <= w; ++i) {
             const auto x = static_cast<float>(i);
@@ -233,16 +131,14 @@ const uint8_t RED[3] = {200, 30, 30};
 const uint8_t WHITE[3] = {240, 240, 240};
 const uint8_t BLUE[3] = {30, 40, 200};
 
-KfMesh kfBox(const std::string& name, float x, float y, float z) {
-    const Object o = box(name, 1.0f, 0.0f);
-    KfMesh mesh;
-    mesh.name = name;
+SceneObject kfBox(const std::string& name, float x, float y, float z) {
+    const SceneObject o = box(name, 1.0f, 0.0f);
+    SceneObject mesh = object(name);
     for (size_t i = 0; i < o.positions.size(); i += 3) {
         mesh.positions.insert(mesh.positions.end(), {o.positions[i] + x, o.positions[i + 1] + y, o.positions[i + 2] + z});
     }
     mesh.faces = o.faces;
-    mesh.hasMatrix = true;
-    mesh.matrix = {1, 0, 0, 0, 1, 0, 0, 0, 1, x, y, z};
+    mesh.meshMatrix = MeshAxes{1, 0, 0, 0, 1, 0, 0, 0, 1, x, y, z};
     return mesh;
 }
 
@@ -262,12 +158,12 @@ KfTrack twoKeys(std::vector<float> a, std::vector<float> b) {
 // a wheel placed twice (the second placement 5 units along y), a mirrored mesh, a camera
 // with its target, a point light and a spot light.
 std::vector<uint8_t> keyframerScene() {
-    KfScene scene;
+    Scene scene = animatedScene();
     scene.materials.push_back({"Grey", {150, 150, 150}, "", false});
-    scene.meshes = {kfBox("Base", 0, 0, 0), kfBox("Arm", 3, 0, 0), kfBox("Wheel", 0, 3, 0), kfBox("Mirror", -3, 0, 0)};
-    for (KfMesh& m : scene.meshes) m.material = "Grey";
+    scene.objects = {kfBox("Base", 0, 0, 0), kfBox("Arm", 3, 0, 0), kfBox("Wheel", 0, 3, 0), kfBox("Mirror", -3, 0, 0)};
+    for (SceneObject& m : scene.objects) m.materialName = "Grey";
     // The mirrored mesh: its matrix flips x, and its stored vertices are the placed ones.
-    scene.meshes[3].matrix = {-1, 0, 0, 0, 1, 0, 0, 0, 1, -3, 0, 0};
+    scene.objects[3].meshMatrix = MeshAxes{-1, 0, 0, 0, 1, 0, 0, 0, 1, -3, 0, 0};
     KfCamera camera;
     camera.name = "Camera01";
     camera.position = {10, -10, 8};
@@ -325,8 +221,8 @@ std::vector<uint8_t> keyframerScene() {
     targetNode.chunk = KF_TARGET_NODE;
     targetNode.id = 6;
     targetNode.name = "Camera01";
-    scene.nodes = {base, arm, front, back, mirror, cameraNode, targetNode};
-    return writeKeyframerScene(scene);
+    scene.keyframer->nodes = {base, arm, front, back, mirror, cameraNode, targetNode};
+    return writeScene(scene);
 }
 
 }  // namespace
@@ -348,26 +244,26 @@ bool writeConvertFixture(const std::string& dir, const std::string& name) {
     if (name == "smoothing") {
         // Faces 0-3 (bottom, top) flat; 4-7 in group 1; 8-9 in groups 1 and 2 (the bits
         // overlap); 10-11 in group 4 alone. Two material groups split the box.
-        Object o = box("Box", 2.0f, 0.0f);
-        o.masks = {0, 0, 0, 0, 1, 1, 1, 1, 3, 3, 4, 4};
+        SceneObject o = box("Box", 2.0f, 0.0f);
+        setMasks(o, {0, 0, 0, 0, 1, 1, 1, 1, 3, 3, 4, 4});
         o.groups = {{"Red", range(0, 6)}, {"Blue", range(6, 12)}};
         return writeFile(base + ".3ds", fileOf({material("Red", 200, 30, 30), material("Blue", 30, 40, 200)}, {o}));
     }
     if (name == "no_smoothing") {
-        Object o = grid("Wave", 6, 5);
+        SceneObject o = grid("Wave", 6, 5);
         o.groups = {{"Green", range(0, 60)}};
         return writeFile(base + ".3ds", fileOf({material("Green", 40, 180, 60)}, {o}));
     }
     if (name == "texture_by_case") {
-        Object o = box("Crate", 1.0f, 0.0f);
-        o.masks.assign(12, 1);
+        SceneObject o = box("Crate", 1.0f, 0.0f);
+        setMasks(o, std::vector<uint32_t>(12, 1));
         o.groups = {{"Checker", range(0, 12)}};
         return writeFile(base + "-checker.bmp", encodeBmp24(4, 4, pattern)) &&
                writeFile(base + ".3ds", fileOf({material("Checker", 90, 90, 90, "TEXTURE_BY_CASE-CHECKER.BMP")}, {o}));
     }
     if (name == "texture_in_folder") {
-        Object o = box("Crate", 1.0f, 0.0f);
-        o.masks.assign(12, 1);
+        SceneObject o = box("Crate", 1.0f, 0.0f);
+        setMasks(o, std::vector<uint32_t>(12, 1));
         o.groups = {{"Wood", range(0, 12)}};
         std::error_code ignored;
         std::filesystem::create_directories(dir + "/Textures", ignored);
@@ -376,51 +272,50 @@ bool writeConvertFixture(const std::string& dir, const std::string& name) {
     }
     if (name == "texture_by_extension") {
         // Named .tga by the exporter that converted it; only the SGI original is there.
-        Object o = grid("Sheet", 3, 3);
-        o.masks.assign(18, 1);
+        SceneObject o = grid("Sheet", 3, 3);
+        setMasks(o, std::vector<uint32_t>(18, 1));
         o.groups = {{"Stone", range(0, 18)}};
         return writeFile(base + "-stone.rgb", sgi(4, 4, checker(RED, BLUE))) &&
                writeFile(base + ".3ds", fileOf({material("Stone", 128, 128, 128, "texture_by_extension-stone.tga")}, {o}));
     }
     if (name == "texture_missing") {
-        Object o = box("Crate", 1.0f, 0.0f);
-        o.masks.assign(12, 2);
+        SceneObject o = box("Crate", 1.0f, 0.0f);
+        setMasks(o, std::vector<uint32_t>(12, 2));
         o.groups = {{"Lost", range(0, 12)}};
         return writeFile(base + ".3ds", fileOf({material("Lost", 10, 120, 200, "nowhere.tga")}, {o}));
     }
     if (name == "many_corners") {
         // Every face flat: 3 corners a face, 66000 in all, past what 16-bit indices hold.
-        Object o = grid("Flat", 110, 100);
-        o.masks.assign(o.faces.size() / 3, 0);
+        SceneObject o = grid("Flat", 110, 100);
+        setMasks(o, std::vector<uint32_t>(o.faces.size() / 3, 0));
         return writeFile(base + ".3ds", fileOf({}, {o}));
     }
     if (name == "two_objects") {
         // A textured object, one in no material and one without texture coordinates in a
         // textured material (which it cannot show).
-        Object a = box("Textured", 1.0f, 0.0f);
-        a.masks.assign(12, 1);
+        SceneObject a = box("Textured", 1.0f, 0.0f);
+        setMasks(a, std::vector<uint32_t>(12, 1));
         a.groups = {{"Checker", range(0, 12)}};
-        Object b = box("Plain", 1.0f, 2.0f);
+        SceneObject b = box("Plain", 1.0f, 2.0f);
         b.texCoords.clear();
-        Object c = box("Uncoordinated", 1.0f, 4.0f);
+        SceneObject c = box("Uncoordinated", 1.0f, 4.0f);
         c.texCoords.clear();
         c.groups = {{"Checker", range(0, 12)}};
         return writeFile(base + "-checker.bmp", encodeBmp24(4, 4, pattern)) &&
                writeFile(base + ".3ds", fileOf({material("Checker", 255, 255, 255, "two_objects-checker.bmp")}, {a, b, c}));
     }
     if (name == "not_numbers") {
-        Object o = box("Odd", 1.0f, 0.0f);
+        SceneObject o = box("Odd", 1.0f, 0.0f);
         o.positions[3] = std::numeric_limits<float>::quiet_NaN();
         o.positions[7] = std::numeric_limits<float>::infinity();
         o.texCoords[5] = -std::numeric_limits<float>::infinity();
-        o.masks.assign(12, 1);
+        setMasks(o, std::vector<uint32_t>(12, 1));
         return writeFile(base + ".3ds", fileOf({}, {o}));
     }
     if (name == "map_baked" || name == "map_transformed") {
         // A map tiled 2 x 3, moved by (0.25, 0.5), mirrored. Over the whole object it is baked
         // into the coordinates; shared with another material it stays in the material.
-        FixtureMaterial tiled = material("Tiled", 200, 200, 200, name + "-tile.bmp");
-        tiled.detailed = true;
+        SceneMaterial tiled = material("Tiled", 200, 200, 200, name + "-tile.bmp");
         tiled.details.textureMap.present = true;
         std::snprintf(tiled.details.textureMap.name, NAME_SIZE, "%s-tile.bmp", name.c_str());
         tiled.details.textureMap.uScale = 2.0f;
@@ -428,16 +323,15 @@ bool writeConvertFixture(const std::string& dir, const std::string& name) {
         tiled.details.textureMap.uOffset = 0.25f;
         tiled.details.textureMap.vOffset = 0.5f;
         tiled.details.textureMap.tiling = MAP_MIRROR;
-        Object o = grid("Floor", 4, 4);
-        o.masks.assign(32, 1);
+        SceneObject o = grid("Floor", 4, 4);
+        setMasks(o, std::vector<uint32_t>(32, 1));
         o.groups = {{"Tiled", range(0, name == "map_baked" ? 32 : 16)}};
         if (name == "map_transformed") o.groups.push_back({"Plain", range(16, 32)});
         return writeFile(base + "-tile.bmp", encodeBmp24(4, 4, pattern)) &&
                writeFile(base + ".3ds", fileOf({tiled, material("Plain", 90, 160, 90)}, {o}));
     }
     if (name == "two_sided_transparent") {
-        FixtureMaterial glass = material("Glass", 180, 200, 255, name + "-glass.bmp");
-        glass.detailed = true;
+        SceneMaterial glass = material("Glass", 180, 200, 255, name + "-glass.bmp");
         glass.details.twoSided = true;
         glass.details.transparency = 40.0f;
         glass.details.shininess = 70.0f;
@@ -446,8 +340,8 @@ bool writeConvertFixture(const std::string& dir, const std::string& name) {
         glass.details.textureMap.present = true;
         glass.details.textureMap.percent = 60.0f;
         std::snprintf(glass.details.textureMap.name, NAME_SIZE, "%s-glass.bmp", name.c_str());
-        Object o = box("Pane", 1.0f, 0.0f);
-        o.masks.assign(12, 1);
+        SceneObject o = box("Pane", 1.0f, 0.0f);
+        setMasks(o, std::vector<uint32_t>(12, 1));
         o.groups = {{"Glass", range(0, 12)}};
         return writeFile(base + "-glass.bmp", encodeBmp24(4, 4, checker(BLUE, WHITE))) &&
                writeFile(base + ".3ds", fileOf({glass}, {o}));
@@ -463,8 +357,8 @@ bool writeConvertFixture(const std::string& dir, const std::string& name) {
             smoke.rgba.insert(smoke.rgba.end(), {200, 200, 200, static_cast<uint8_t>(64 + 8 * i)});
         }
         std::string error;
-        Object o = grid("Cards", 4, 2);
-        o.masks.assign(16, 1);
+        SceneObject o = grid("Cards", 4, 2);
+        setMasks(o, std::vector<uint32_t>(16, 1));
         o.groups = {{"Leaf", range(0, 8)}, {"Smoke", range(8, 16)}};
         return writeRgbaPng(base + "-leaf.png", leaf, error) && writeRgbaPng(base + "-smoke.png", smoke, error) &&
                writeFile(base + ".3ds", fileOf({material("Leaf", 255, 255, 255, name + "-leaf.png"),
@@ -473,16 +367,16 @@ bool writeConvertFixture(const std::string& dir, const std::string& name) {
     }
     if (name == "inches") {
         // Outside the table: a master scale of one inch, which puts a scale on glTF's root.
-        Object o = box("Box", 1.0f, 0.0f);
-        o.masks.assign(12, 1);
+        SceneObject o = box("Box", 1.0f, 0.0f);
+        setMasks(o, std::vector<uint32_t>(12, 1));
         return writeFile(base + ".3ds", fileOf({}, {o}, 0.0254f));
     }
     return false;
 }
 
 std::vector<std::string> writeHostileFixtures(const std::string& dir) {
-    Object o = box("Box", 1.0f, 0.0f);
-    o.masks.assign(12, 1);
+    SceneObject o = box("Box", 1.0f, 0.0f);
+    setMasks(o, std::vector<uint32_t>(12, 1));
     o.groups = {{"Red", range(0, 12)}};
     const std::vector<uint8_t> whole = fileOf({material("Red", 200, 30, 30, "red.bmp")}, {o});
     std::vector<std::vector<uint8_t>> files;

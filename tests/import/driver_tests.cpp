@@ -24,7 +24,7 @@ TEST(ImportDriver, SmallFilePrintsExactly) {
     scene.materials.push_back({"Wood", {200, 150, 90}, "wood.bmp", true});
     scene.objects.push_back({"Tri", {0, 0, 0, 1, 0, 0, 0, 0, 1}, {0, 1, 2}, {0, 0, 1, 0, 0, 1}, "Wood"});
     scene.objects.push_back({"Empty", {}, {}, {}, ""});
-    scene.keyframer = true;
+    scene.keyframer = headerOnlyKeyframer();
     auto r = importBytes(writeScene(scene));
     EXPECT_TRUE(r->ok);
     // PRIMARY: version, editor, keyframer; editor: master scale, material, two objects.

@@ -17,7 +17,7 @@ std::vector<uint8_t> sampleFile() {
     scene.materials.push_back({"Plain", {10, 20, 30}, "", false});
     scene.objects.push_back({"Tri", {0, 0, 0, 1, 0, 0, 0, 0, 1}, {0, 1, 2}, {0, 0, 1, 0, 0, 1}, "Wood"});
     scene.objects.push_back({"Quad", {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}, {0, 1, 2, 0, 2, 3}, {}, "Plain"});
-    scene.keyframer = true;
+    scene.keyframer = headerOnlyKeyframer();
     return writeScene(scene);
 }
 

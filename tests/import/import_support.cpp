@@ -131,44 +131,18 @@ void versionChunk(ChunkWriter& w, uint16_t id, uint32_t value) {
 }
 
 void materialBlock(ChunkWriter& w, const std::string& name, const std::string& bitmap) {
-    w.begin(MATERIAL_BLOCK);
-    w.begin(MATERIAL_NAME);
-    w.cstr(name);
-    w.end();
-    if (!bitmap.empty()) {
-        w.begin(TEXTURE_MAP);
-        w.begin(MAP_FILE_NAME);
-        w.cstr(bitmap);
-        w.end();
-        w.end();
-    }
-    w.end();
+    SceneMaterial m{name, {0, 0, 0}, bitmap};
+    m.hasDiffuse = false;
+    m.mapStrength = false;
+    writeMaterialBlock(w, m);
 }
 
 void meshObject(ChunkWriter& w, const std::string& name, const std::vector<float>& positions,
                 const std::vector<uint16_t>& faces, const std::string& material) {
-    w.begin(NAMED_OBJECT);
-    w.cstr(name);
-    w.begin(TRIANGLE_MESH);
-    w.begin(VERTEX_LIST);
-    w.u16(static_cast<uint16_t>(positions.size() / 3));
-    for (float f : positions) w.f32(f);
-    w.end();
-    w.begin(FACE_LIST);
-    w.u16(static_cast<uint16_t>(faces.size() / 3));
-    for (size_t i = 0; i + 2 < faces.size(); i += 3) {
-        w.u16(faces[i]);
-        w.u16(faces[i + 1]);
-        w.u16(faces[i + 2]);
-        w.u16(0);
-    }
-    if (!material.empty()) {
-        w.begin(FACE_MATERIAL);
-        w.cstr(material);
-        w.u16(0);
-        w.end();
-    }
-    w.end();
-    w.end();
-    w.end();
+    SceneObject o{name, positions, faces, {}, ""};
+    // FACE_MATERIAL names the material and lists no faces.
+    if (!material.empty()) o.groups.push_back({material, {}});
+    o.smoothing = false;
+    o.edgeFlags = 0;
+    writeObjectBlock(w, o);
 }

@@ -18,31 +18,11 @@ namespace {
 
 void keepKeyframer(LoadOptions& options) { options.keepKeyframer = true; }
 
-KfMesh triangleMesh(const std::string& name) {
-    KfMesh m;
-    m.name = name;
-    m.positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-    m.faces = {0, 1, 2};
-    return m;
-}
-
-KfNode objectNode(int32_t id, const std::string& name, uint16_t parent = 0xFFFF) {
-    KfNode n;
-    n.id = id;
-    n.name = name;
-    n.parent = parent;
-    n.position = constantTrack({0, 0, 0});
-    n.rotation = constantTrack({0, 0, 0, 1});
-    n.scale = constantTrack({1, 1, 1});
-    return n;
-}
-
 // Three levels stored child first: the grandchild, then the root, then the middle node.
-KfScene hierarchy() {
-    KfScene s;
-    s.meshes = {triangleMesh("Leaf"), triangleMesh("Trunk")};
-    s.meshes[0].hasMatrix = true;
-    s.meshes[0].matrix = {1, 0, 0, 0, 1, 0, 0, 0, 1, 5, 6, 7};
+Scene hierarchy() {
+    Scene s = animatedScene();
+    s.objects = {unitTriangle("Leaf"), unitTriangle("Trunk")};
+    s.objects[0].meshMatrix = MeshAxes{1, 0, 0, 0, 1, 0, 0, 0, 1, 5, 6, 7};
     s.cameras = {{"Cam", {1, 2, 3}, {4, 5, 6}, 15.0f, 35.0f}};
     KfLight spot;
     spot.name = "Spot";
@@ -54,9 +34,9 @@ KfScene hierarchy() {
     spot.falloff = 30;
     spot.off = true;
     s.lights = {spot};
-    s.segmentStart = 10;
-    s.segmentEnd = 90;
-    s.currentFrame = 40;
+    s.keyframer->segmentStart = 10;
+    s.keyframer->segmentEnd = 90;
+    s.keyframer->currentFrame = 40;
     KfNode leaf = objectNode(7, "Leaf", 3);
     leaf.instance = "first";
     leaf.hasPivot = true;
@@ -80,13 +60,13 @@ KfScene hierarchy() {
     camera.name = "Cam";
     camera.fov = constantTrack({45});
     camera.roll = constantTrack({5});
-    s.nodes = {leaf, objectNode(1, "Trunk"), objectNode(3, "$$$DUMMY", 1), camera};
-    s.nodes[2].instance = "Branch";
+    s.keyframer->nodes = {leaf, objectNode(1, "Trunk"), objectNode(3, "$$$DUMMY", 1), camera};
+    s.keyframer->nodes[2].instance = "Branch";
     return s;
 }
 
 TEST(Keyframer, OffByDefaultAndNothingElseChanges) {
-    const std::vector<uint8_t> bytes = writeKeyframerScene(hierarchy());
+    const std::vector<uint8_t> bytes = writeScene(hierarchy());
     auto off = importBytes(bytes);
     auto on = importBytes(bytes, "model.3ds", keepKeyframer);
     EXPECT_TRUE(off->ok);
@@ -109,7 +89,7 @@ TEST(Keyframer, OffByDefaultAndNothingElseChanges) {
 }
 
 TEST(Keyframer, ReadsNodesTracksMatricesCamerasAndLights) {
-    auto in = importBytes(writeKeyframerScene(hierarchy()), "model.3ds", keepKeyframer);
+    auto in = importBytes(writeScene(hierarchy()), "model.3ds", keepKeyframer);
     ASSERT_TRUE(in->ok);
     const Keyframer& kf = *in->model.keyframer;
     EXPECT_TRUE(kf.hasBlock);
@@ -179,24 +159,24 @@ TEST(Keyframer, ReadsNodesTracksMatricesCamerasAndLights) {
 
 struct HostileCase {
     const char* name;
-    std::function<void(KfScene&)> change;
+    std::function<void(Scene&)> change;
     std::vector<int32_t> parents;  // resolved parent of each node
     std::vector<int32_t> keys;     // position keys of each node
 };
 
-KfScene chain() {
-    KfScene s;
-    s.meshes = {triangleMesh("A"), triangleMesh("B"), triangleMesh("C")};
-    s.nodes = {objectNode(0, "A"), objectNode(1, "B", 0), objectNode(2, "C", 1)};
+Scene chain() {
+    Scene s = animatedScene();
+    s.objects = {unitTriangle("A"), unitTriangle("B"), unitTriangle("C")};
+    s.keyframer->nodes = {objectNode(0, "A"), objectNode(1, "B", 0), objectNode(2, "C", 1)};
     return s;
 }
 
 class HostileKeyframer : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileKeyframer, StaysSafeAndBounded) {
-    KfScene scene = chain();
+    Scene scene = chain();
     GetParam().change(scene);
-    auto in = importBytes(writeKeyframerScene(scene), "model.3ds", keepKeyframer);
+    auto in = importBytes(writeScene(scene), "model.3ds", keepKeyframer);
     ASSERT_NE(in->model.keyframer, nullptr);
     const Keyframer& kf = *in->model.keyframer;
     ASSERT_EQ(static_cast<size_t>(kf.nodeCount), GetParam().parents.size());
@@ -209,34 +189,34 @@ TEST_P(HostileKeyframer, StaysSafeAndBounded) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostileKeyframer,
     ::testing::Values(
-        HostileCase{"Valid", [](KfScene&) {}, {-1, 0, 1}, {1, 1, 1}},
-        HostileCase{"UnknownParentGoesToRoot", [](KfScene& s) { s.nodes[2].parent = 40; }, {-1, 0, -1}, {1, 1, 1}},
-        HostileCase{"OwnParent", [](KfScene& s) { s.nodes[1].parent = 1; }, {-1, -1, 1}, {1, 1, 1}},
+        HostileCase{"Valid", [](Scene&) {}, {-1, 0, 1}, {1, 1, 1}},
+        HostileCase{"UnknownParentGoesToRoot", [](Scene& s) { s.keyframer->nodes[2].parent = 40; }, {-1, 0, -1}, {1, 1, 1}},
+        HostileCase{"OwnParent", [](Scene& s) { s.keyframer->nodes[1].parent = 1; }, {-1, -1, 1}, {1, 1, 1}},
         // A -> C -> B -> A: the walk from A breaks the link that closes the loop.
-        HostileCase{"CycleBroken", [](KfScene& s) { s.nodes[0].parent = 2; }, {2, -1, 1}, {1, 1, 1}},
+        HostileCase{"CycleBroken", [](Scene& s) { s.keyframer->nodes[0].parent = 2; }, {2, -1, 1}, {1, 1, 1}},
         HostileCase{"DuplicateIdFirstWins",
-                    [](KfScene& s) {
-                        s.nodes[1].id = 0;
-                        s.nodes[2].parent = 0;
+                    [](Scene& s) {
+                        s.keyframer->nodes[1].id = 0;
+                        s.keyframer->nodes[2].parent = 0;
                     },
                     {-1, 0, 0}, {1, 1, 1}},
         HostileCase{"NoIdsNumberedInOrder",
-                    [](KfScene& s) {
-                        for (KfNode& n : s.nodes) n.id = -1;
+                    [](Scene& s) {
+                        for (KfNode& n : s.keyframer->nodes) n.id = -1;
                     },
                     {-1, 0, 1}, {1, 1, 1}},
         HostileCase{"KeyCountCutToTheChunk",
-                    [](KfScene& s) { s.nodes[1].position.declaredKeys = 1000000000; }, {-1, 0, 1}, {1, 1, 1}},
-        HostileCase{"KeyCountBelowKeys", [](KfScene& s) { s.nodes[1].position.declaredKeys = 0; }, {-1, 0, 1},
+                    [](Scene& s) { s.keyframer->nodes[1].position.declaredKeys = 1000000000; }, {-1, 0, 1}, {1, 1, 1}},
+        HostileCase{"KeyCountBelowKeys", [](Scene& s) { s.keyframer->nodes[1].position.declaredKeys = 0; }, {-1, 0, 1},
                     {1, 0, 1}},
         HostileCase{"KeyCutShort",
-                    [](KfScene& s) {
+                    [](Scene& s) {
                         // The second key's spline flags ask for five floats the chunk lacks.
                         KfKey k;
                         k.frame = 5;
                         k.flags = 0x1F;
-                        s.nodes[0].position.keys.push_back(k);
-                        s.nodes[0].position.declaredKeys = 2;
+                        s.keyframer->nodes[0].position.keys.push_back(k);
+                        s.keyframer->nodes[0].position.declaredKeys = 2;
                     },
                     {-1, 0, 1}, {1, 1, 1}}),
     [](const ::testing::TestParamInfo<HostileCase>& row) { return std::string(row.param.name); });
@@ -270,9 +250,9 @@ TEST(Keyframer, SafetyPassBreaksACycleMadeInMemory) {
 }
 
 TEST(Keyframer, MemoryLimitEndsTheImportSafely) {
-    KfScene scene = chain();
-    for (int i = 0; i < 2000; ++i) scene.nodes.push_back(objectNode(3 + i, "A", 0));
-    const std::vector<uint8_t> bytes = writeKeyframerScene(scene);
+    Scene scene = chain();
+    for (int i = 0; i < 2000; ++i) scene.keyframer->nodes.push_back(objectNode(3 + i, "A", 0));
+    const std::vector<uint8_t> bytes = writeScene(scene);
     auto in = importBytes(bytes, "model.3ds", [](LoadOptions& options) {
         options.keepKeyframer = true;
         options.memoryLimit = 256 * 1024;
@@ -288,7 +268,7 @@ TEST(Keyframer, MemoryLimitEndsTheImportSafely) {
 }
 
 TEST(Keyframer, FileEndingInsideANodeKeepsWhatWasRead) {
-    std::vector<uint8_t> bytes = writeKeyframerScene(hierarchy());
+    std::vector<uint8_t> bytes = writeScene(hierarchy());
     bytes.resize(bytes.size() - 20);
     auto in = importBytes(bytes, "model.3ds", keepKeyframer);
     EXPECT_EQ(in->status, ImportStatus::EndedEarly);

@@ -14,7 +14,7 @@
 
 #include "import3ds/material_details.h"
 #include "import_support.h"
-#include "writers3ds/material_writer.h"
+#include "writers3ds/chunk_writer.h"
 
 using namespace import3ds;
 
@@ -25,8 +25,15 @@ void keepDetails(LoadOptions& options) { options.keepMaterialDetails = true; }
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
 
-MaterialToWrite fullMaterial(bool floatForms) {
-    MaterialToWrite s;
+// A material block with a light grey diffuse colour and nothing else set.
+SceneMaterial greyMaterial() {
+    SceneMaterial m;
+    m.rgb[0] = m.rgb[1] = m.rgb[2] = 200;
+    return m;
+}
+
+SceneMaterial fullMaterial(bool floatForms) {
+    SceneMaterial s = greyMaterial();
     s.name = "Glass";
     s.floatForms = floatForms;
     s.bitmapFile = "bricks.bmp";
@@ -62,9 +69,9 @@ MaterialToWrite fullMaterial(bool floatForms) {
     return s;
 }
 
-std::vector<uint8_t> fileWith(const std::vector<MaterialToWrite>& blocks) {
+std::vector<uint8_t> fileWith(const std::vector<SceneMaterial>& blocks) {
     return editorFile([&](ChunkWriter& w) {
-        for (const MaterialToWrite& b : blocks) writeMaterialBlock(w, b);
+        for (const SceneMaterial& b : blocks) writeMaterialBlock(w, b);
         meshObject(w, "Cube", {0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, 2}, blocks.empty() ? "" : blocks[0].name);
     });
 }
@@ -84,7 +91,7 @@ void expectMap(const MapDetails& got, const MapDetails& want, const char* name) 
 class BothForms : public ::testing::TestWithParam<bool> {};
 
 TEST_P(BothForms, EveryFieldIsKeptAndTheDefaultImportIsUnchanged) {
-    const MaterialToWrite written = fullMaterial(GetParam());
+    const SceneMaterial written = fullMaterial(GetParam());
     const std::vector<uint8_t> bytes = fileWith({written});
     auto off = importBytes(bytes);
     auto on = importBytes(bytes, "model.3ds", keepDetails);
@@ -102,7 +109,7 @@ TEST_P(BothForms, EveryFieldIsKeptAndTheDefaultImportIsUnchanged) {
     const MaterialDetails& want = written.details;
     EXPECT_EQ(d->seen, want.seen | SEEN_DIFFUSE);
     EXPECT_EQ(std::vector<uint8_t>(d->ambient, d->ambient + 3), std::vector<uint8_t>(want.ambient, want.ambient + 3));
-    EXPECT_EQ(std::vector<uint8_t>(d->diffuse, d->diffuse + 3), std::vector<uint8_t>(written.diffuse, written.diffuse + 3));
+    EXPECT_EQ(std::vector<uint8_t>(d->diffuse, d->diffuse + 3), std::vector<uint8_t>(written.rgb, written.rgb + 3));
     EXPECT_EQ(std::vector<uint8_t>(d->specular, d->specular + 3),
               std::vector<uint8_t>(want.specular, want.specular + 3));
     EXPECT_FLOAT_EQ(d->shininess, 40);
@@ -123,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, BothForms, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& row) { return row.param ? "Float" : "Integer"; });
 
 TEST(MaterialDetails, ABlockThatSaysNothingKeepsTheDefaults) {
-    MaterialToWrite plain;
+    SceneMaterial plain = greyMaterial();
     plain.name = "Plain";
     auto r = importBytes(fileWith({plain}), "model.3ds", keepDetails);
     const MaterialDetails* d = materialDetailsOf(r->model, 0);
@@ -139,7 +146,7 @@ TEST(MaterialDetails, ABlockThatSaysNothingKeepsTheDefaults) {
 TEST(MaterialDetails, RecordsLineUpWithMaterialsAlreadyInTheModel) {
     // importFile appends: a second import with details gives the first import's materials
     // default records, so that record i stays material i's.
-    MaterialToWrite shiny = fullMaterial(false);
+    SceneMaterial shiny = fullMaterial(false);
     Model model;
     model.materials.push_back(Material{});
     model.materialCount = 1;
@@ -165,7 +172,7 @@ TEST(MaterialDetails, RecordsLineUpWithMaterialsAlreadyInTheModel) {
 }
 
 TEST(MaterialDetails, ManyMaterialsGrowTheList) {
-    std::vector<MaterialToWrite> blocks(40);
+    std::vector<SceneMaterial> blocks(40, greyMaterial());
     for (size_t i = 0; i < blocks.size(); ++i) {
         blocks[i].name = "M" + std::to_string(i);
         blocks[i].details.seen = SEEN_SHININESS;
@@ -443,7 +450,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MaterialDetails, MemoryLimitStopsTheImportAsForAnyRecord) {
     // 40 materials with about 1 KiB of details each pass an 80 KiB limit; without details
     // they fit. The model holds what was read before, safe to draw.
-    std::vector<MaterialToWrite> blocks(40);
+    std::vector<SceneMaterial> blocks(40, greyMaterial());
     for (size_t i = 0; i < blocks.size(); ++i) blocks[i].name = "M" + std::to_string(i);
     const std::vector<uint8_t> bytes = fileWith(blocks);
     auto limited = [](bool keep) {

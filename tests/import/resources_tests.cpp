@@ -32,7 +32,7 @@ std::vector<uint8_t> busyFile(bool cut) {
     }
     scene.objects.push_back({"Strip", positions, faces, texCoords, "Wood"});
     scene.objects.push_back({"Rock", {0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, 2}, {}, "Stone"});
-    scene.keyframer = true;
+    scene.keyframer = headerOnlyKeyframer();
     std::vector<uint8_t> bytes = writeScene(scene);
     ChunkWriter tail;
     tail.chunk(0x1234, std::vector<uint8_t>(250000, 0xAB));

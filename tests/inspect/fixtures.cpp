@@ -7,7 +7,7 @@ using namespace import3ds;
 
 Scene sampleScene() {
     Scene scene;
-    scene.keyframer = true;
+    scene.keyframer = headerOnlyKeyframer();
     SceneMaterial wood;
     wood.name = "Wood";
     wood.rgb[0] = 200;

@@ -4,19 +4,25 @@
 #include <cstring>
 #include <regex>
 
-#include "writers3ds/chunk_writer.h"
 #include "import3ds/chunk_ids.h"
 #include "json_value.h"
-#include "writers3ds/material_writer.h"
+#include "writers3ds/chunk_writer.h"
 #include "tool_runner.h"
 
 using namespace import3ds;
 
 namespace {
 
+// A material block with a light grey diffuse colour and nothing else set.
+SceneMaterial greyMaterial() {
+    SceneMaterial m;
+    m.rgb[0] = m.rgb[1] = m.rgb[2] = 200;
+    return m;
+}
+
 // Two materials: "Glass" says everything (float forms), "Plain" nothing beyond its colour.
 std::vector<uint8_t> twoMaterials() {
-    MaterialToWrite glass;
+    SceneMaterial glass = greyMaterial();
     glass.name = "Glass";
     glass.floatForms = true;
     glass.bitmapFile = "bricks.bmp";
@@ -43,7 +49,7 @@ std::vector<uint8_t> twoMaterials() {
     d.textureMap.rotation = 90;
     d.opacityMap.present = true;
     std::strcpy(d.opacityMap.name, "holes.bmp");
-    MaterialToWrite plain;
+    SceneMaterial plain = greyMaterial();
     plain.name = "Plain";
     ChunkWriter w;
     w.begin(PRIMARY);

@@ -10,31 +10,17 @@ using namespace import3ds;
 
 namespace {
 
-KfMesh triangle(const std::string& name) {
-    KfMesh m;
-    m.name = name;
-    m.positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-    m.faces = {0, 1, 2};
-    m.hasMatrix = true;
+SceneObject triangle(const std::string& name) {
+    SceneObject m = unitTriangle(name);
+    m.meshMatrix = IDENTITY_AXES;
     return m;
-}
-
-KfNode objectNode(int32_t id, const std::string& name, uint16_t parent) {
-    KfNode n;
-    n.id = id;
-    n.name = name;
-    n.parent = parent;
-    n.position = constantTrack({0, 0, 0});
-    n.rotation = constantTrack({0, 0, 0, 1});
-    n.scale = constantTrack({1, 1, 1});
-    return n;
 }
 
 // A dummy holding two instances of one mesh, the second one moving, a node naming no
 // object, a camera and a spot light.
 std::vector<uint8_t> sceneFile() {
-    KfScene s;
-    s.meshes = {triangle("Wheel")};
+    Scene s = animatedScene();
+    s.objects = {triangle("Wheel")};
     s.cameras = {{"Cam", {0, -10, 2}, {0, 0, 0}, 0, 35}};
     KfLight spot;
     spot.name = "Spot";
@@ -43,8 +29,8 @@ std::vector<uint8_t> sceneFile() {
     spot.hotspot = 20;
     spot.falloff = 40;
     s.lights = {spot};
-    s.segmentEnd = 50;
-    s.currentFrame = 5;
+    s.keyframer->segmentEnd = 50;
+    s.keyframer->currentFrame = 5;
     KfNode group;
     group.id = 0;
     group.name = "$$$DUMMY";
@@ -58,8 +44,8 @@ std::vector<uint8_t> sceneFile() {
     end.params = {0.5f, 0, 0, 0, 0.25f};
     end.value = {4, 0, 0};
     back.position.keys.push_back(end);
-    s.nodes = {group, back, front, objectNode(3, "Ghost", 9)};
-    return writeKeyframerScene(s);
+    s.keyframer->nodes = {group, back, front, objectNode(3, "Ghost", 9)};
+    return writeScene(s);
 }
 
 TEST_F(InspectTest, SummaryListsTheNodeTreeCamerasAndLights) {

@@ -33,9 +33,9 @@ struct Loaded {
     ~Loaded() { freeModelArrays(model); }
 };
 
-std::unique_ptr<Loaded> load(const KfScene& description) {
+std::unique_ptr<Loaded> load(const Scene& description) {
     const std::string path = ::testing::TempDir() + "scene_" + std::to_string(getpid()) + ".3ds";
-    const std::vector<uint8_t> bytes = writeKeyframerScene(description);
+    const std::vector<uint8_t> bytes = writeScene(description);
     FILE* f = std::fopen(path.c_str(), "wb");
     EXPECT_NE(f, nullptr);
     std::fwrite(bytes.data(), 1, bytes.size(), f);
@@ -51,41 +51,10 @@ std::unique_ptr<Loaded> load(const KfScene& description) {
     return out;
 }
 
-// A unit triangle in file coordinates, its vertices at the origin and on the x and y axes.
-KfMesh triangle(const std::string& name) {
-    KfMesh m;
-    m.name = name;
-    m.positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-    m.faces = {0, 1, 2};
-    return m;
-}
-
-// Stores the mesh as a modeller does: its vertices placed by its mesh matrix (x, y, z
-// axes and origin), so that a node reproducing the matrix draws them where they are.
-void place(KfMesh& mesh, const std::array<float, 12>& matrix) {
-    mesh.hasMatrix = true;
-    mesh.matrix = matrix;
-    for (size_t v = 0; v < mesh.positions.size(); v += 3) {
-        const float x = mesh.positions[v], y = mesh.positions[v + 1], z = mesh.positions[v + 2];
-        for (size_t r = 0; r < 3; ++r) mesh.positions[v + r] = matrix[r] * x + matrix[3 + r] * y + matrix[6 + r] * z + matrix[9 + r];
-    }
-}
-
 std::array<float, 12> at(float x, float y, float z) { return {1, 0, 0, 0, 1, 0, 0, 0, 1, x, y, z}; }
 
 void expectAgreement(const Loaded& in) {
     for (const SceneInstance& i : in.scene.instances()) EXPECT_FALSE(i.keptAsStored) << "object " << i.object;
-}
-
-KfNode node(int32_t id, const std::string& name, uint16_t parent = 0xFFFF) {
-    KfNode n;
-    n.id = id;
-    n.name = name;
-    n.parent = parent;
-    n.position = constantTrack({0, 0, 0});
-    n.rotation = constantTrack({0, 0, 0, 1});
-    n.scale = constantTrack({1, 1, 1});
-    return n;
 }
 
 KfKey key(uint32_t frame, std::vector<float> value) {
@@ -113,13 +82,13 @@ Vec3 drawn(const Loaded& in, size_t i, int32_t v) {
 }
 
 TEST(Scene, WithoutAnimationDrawsTheStoredVerticesExactly) {
-    KfScene s;
-    s.meshes = {triangle("A"), triangle("B")};
-    place(s.meshes[1], {0, 1, 0, -1, 0, 0, 0, 0, 1, 3, 3, 3});
-    s.nodes = {node(0, "A"), node(1, "B")};
-    s.nodes[1].position = constantTrack({3, 3, 3});
+    Scene s = animatedScene();
+    s.objects = {unitTriangle("A"), unitTriangle("B")};
+    placeByMatrix(s.objects[1], {0, 1, 0, -1, 0, 0, 0, 0, 1, 3, 3, 3});
+    s.keyframer->nodes = {objectNode(0, "A"), objectNode(1, "B")};
+    s.keyframer->nodes[1].position = constantTrack({3, 3, 3});
     // The measured convention: a mesh turned a quarter about z stores the key -pi/2.
-    s.nodes[1].rotation = constantTrack({-PI / 2, 0, 0, 1});
+    s.keyframer->nodes[1].rotation = constantTrack({-PI / 2, 0, 0, 1});
     auto in = load(s);
     ASSERT_EQ(in->scene.instances().size(), 2u);
     for (const SceneInstance& i : in->scene.instances()) {
@@ -134,19 +103,19 @@ TEST(Scene, WithoutAnimationDrawsTheStoredVerticesExactly) {
 }
 
 TEST(Scene, HierarchyStoredOutOfOrderComposesByParentId) {
-    KfScene s;
-    s.meshes = {triangle("Root"), triangle("Mid"), triangle("Leaf")};
+    Scene s = animatedScene();
+    s.objects = {unitTriangle("Root"), unitTriangle("Mid"), unitTriangle("Leaf")};
     // Root at (10,0,0); Mid (0,5,0) below it, turned a quarter about z; Leaf (0,0,2) below Mid.
-    place(s.meshes[0], at(10, 0, 0));
-    place(s.meshes[1], {0, 1, 0, -1, 0, 0, 0, 0, 1, 10, 5, 0});
-    place(s.meshes[2], {0, 1, 0, -1, 0, 0, 0, 0, 1, 10, 5, 2});
-    KfNode leaf = node(2, "Leaf", 1), root = node(0, "Root"), mid = node(1, "Mid", 0);
+    placeByMatrix(s.objects[0], at(10, 0, 0));
+    placeByMatrix(s.objects[1], {0, 1, 0, -1, 0, 0, 0, 0, 1, 10, 5, 0});
+    placeByMatrix(s.objects[2], {0, 1, 0, -1, 0, 0, 0, 0, 1, 10, 5, 2});
+    KfNode leaf = objectNode(2, "Leaf", 1), root = objectNode(0, "Root"), mid = objectNode(1, "Mid", 0);
     root.position = constantTrack({10, 0, 0});
     mid.position = constantTrack({0, 5, 0});
     leaf.position = constantTrack({0, 0, 2});
     // Mid turns a further quarter by frame 10, carrying Leaf with it.
     mid.rotation.keys = {key(0, {-PI / 2, 0, 0, 1}), key(10, {-PI / 2, 0, 0, 1})};
-    s.nodes = {leaf, root, mid};
+    s.keyframer->nodes = {leaf, root, mid};
     auto in = load(s);
     expectAgreement(*in);
     expectNear(drawn(*in, 0, 1), {10, 6, 2}, "leaf x vertex as stored");
@@ -157,20 +126,19 @@ TEST(Scene, HierarchyStoredOutOfOrderComposesByParentId) {
 }
 
 TEST(Scene, PivotIsTheCentreOfRotation) {
-    KfScene s;
-    s.meshes = {triangle("A")};
-    KfNode n = node(0, "A");
+    Scene s = animatedScene();
+    s.objects = {unitTriangle("A")};
+    KfNode n = objectNode(0, "A");
     n.hasPivot = true;
     n.pivot = {1, 0, 0};
     n.position = constantTrack({1, 0, 0});
     n.rotation = constantTrack({-PI, 0, 0, 1});
-    s.nodes = {n};
-    s.meshes[0].positions = {0, 0, 0, 1, 0, 0, 1, 1, 0};
-    s.currentFrame = 5;
+    s.keyframer->nodes = {n};
+    s.objects[0].positions = {0, 0, 0, 1, 0, 0, 1, 1, 0};
+    s.keyframer->currentFrame = 5;
     // The stored pose is the half turn about the pivot: stored vertices come back.
-    s.meshes[0].hasMatrix = true;
-    s.meshes[0].matrix = {-1, 0, 0, 0, -1, 0, 0, 0, 1, 2, 0, 0};
-    s.meshes[0].positions = {2, 0, 0, 1, 0, 0, 1, -1, 0};
+    s.objects[0].meshMatrix = MeshAxes{-1, 0, 0, 0, -1, 0, 0, 0, 1, 2, 0, 0};
+    s.objects[0].positions = {2, 0, 0, 1, 0, 0, 1, -1, 0};
     auto in = load(s);
     ASSERT_EQ(in->scene.instances().size(), 1u);
     EXPECT_FALSE(in->scene.instances()[0].keptAsStored);
@@ -179,19 +147,18 @@ TEST(Scene, PivotIsTheCentreOfRotation) {
 }
 
 TEST(Scene, EveryNodeOfAMeshIsAnInstanceAndMirroringReWinds) {
-    KfScene s;
-    s.meshes = {triangle("A"), triangle("M")};
+    Scene s = animatedScene();
+    s.objects = {unitTriangle("A"), unitTriangle("M")};
     // M is mirrored in x: stored vertices already placed by its matrix.
-    s.meshes[1].hasMatrix = true;
-    s.meshes[1].matrix = {-1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-    s.meshes[1].positions = {0, 0, 0, -1, 0, 0, 0, 1, 0};
-    KfNode a1 = node(0, "A"), a2 = node(1, "A"), m1 = node(2, "M"), m2 = node(3, "M");
+    s.objects[1].meshMatrix = MeshAxes{-1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    s.objects[1].positions = {0, 0, 0, -1, 0, 0, 0, 1, 0};
+    KfNode a1 = objectNode(0, "A"), a2 = objectNode(1, "A"), m1 = objectNode(2, "M"), m2 = objectNode(3, "M");
     a1.instance = "one";
     a2.instance = "two";
     a2.position = constantTrack({5, 0, 0});
     m1.scale = constantTrack({-1, 1, 1});  // the node reproduces the mirrored matrix
     m2.position = constantTrack({0, 5, 0});  // a plain placement of the mirrored mesh
-    s.nodes = {a1, a2, m1, m2};
+    s.keyframer->nodes = {a1, a2, m1, m2};
     auto in = load(s);
     const auto& instances = in->scene.instances();
     ASSERT_EQ(instances.size(), 4u);
@@ -206,16 +173,16 @@ TEST(Scene, EveryNodeOfAMeshIsAnInstanceAndMirroringReWinds) {
 }
 
 TEST(Scene, NodeWithoutTracksKeepsItsMeshMatrixForItselfAndItsChildren) {
-    KfScene s;
-    s.meshes = {triangle("Base"), triangle("Top")};
-    place(s.meshes[0], at(3, 0, 0));
-    place(s.meshes[1], at(3, 0, 1));
+    Scene s = animatedScene();
+    s.objects = {unitTriangle("Base"), unitTriangle("Top")};
+    placeByMatrix(s.objects[0], at(3, 0, 0));
+    placeByMatrix(s.objects[1], at(3, 0, 1));
     KfNode base;
     base.id = 0;
     base.name = "Base";
-    KfNode top = node(1, "Top", 0);
+    KfNode top = objectNode(1, "Top", 0);
     top.position.keys = {key(0, {0, 0, 1}), key(10, {0, 0, 2})};
-    s.nodes = {base, top};
+    s.keyframer->nodes = {base, top};
     auto in = load(s);
     expectAgreement(*in);
     expectNear(drawn(*in, 0, 1), {4, 0, 0}, "base as stored");
@@ -225,12 +192,11 @@ TEST(Scene, NodeWithoutTracksKeepsItsMeshMatrixForItselfAndItsChildren) {
 }
 
 TEST(Scene, ShearedMeshMatrixKeepsTheStoredVertices) {
-    KfScene s;
-    s.meshes = {triangle("Roof")};
-    s.meshes[0].hasMatrix = true;
-    s.meshes[0].matrix = {1, 0, 0, 0.5f, 1, 0, 0, 0, 1, 0, 0, 0};
-    s.nodes = {node(0, "Roof")};
-    s.nodes[0].position.keys.push_back(key(10, {0, 0, 4}));
+    Scene s = animatedScene();
+    s.objects = {unitTriangle("Roof")};
+    s.objects[0].meshMatrix = MeshAxes{1, 0, 0, 0.5f, 1, 0, 0, 0, 1, 0, 0, 0};
+    s.keyframer->nodes = {objectNode(0, "Roof")};
+    s.keyframer->nodes[0].position.keys.push_back(key(10, {0, 0, 4}));
     auto in = load(s);
     ASSERT_EQ(in->scene.keptAsStoredCount(), 1);
     EXPECT_TRUE(in->scene.instances()[0].keptAsStored);
@@ -255,11 +221,11 @@ KfKey withParams(KfKey k, uint16_t flags, std::array<float, 5> params) {
 class Splines : public ::testing::TestWithParam<SplineCase> {};
 
 TEST_P(Splines, PositionFollowsTheKeysParameters) {
-    KfScene s;
-    s.meshes = {triangle("A")};
-    KfNode n = node(0, "A");
+    Scene s = animatedScene();
+    s.objects = {unitTriangle("A")};
+    KfNode n = objectNode(0, "A");
     n.position.keys = GetParam().keys;
-    s.nodes = {n};
+    s.keyframer->nodes = {n};
     auto in = load(s);
     EXPECT_TRUE(in->scene.animated());
     in->scene.evaluate(GetParam().frame);
@@ -283,14 +249,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SplineCase>& row) { return std::string(row.param.name); });
 
 TEST(Scene, RotationKeysAccumulateRelativeTurns) {
-    KfScene s;
-    s.meshes = {triangle("A"), triangle("B")};
-    KfNode a = node(0, "A"), b = node(1, "B");
+    Scene s = animatedScene();
+    s.objects = {unitTriangle("A"), unitTriangle("B")};
+    KfNode a = objectNode(0, "A"), b = objectNode(1, "B");
     // Each key of A turns a quarter about z from the one before.
     a.rotation.keys = {key(0, {0, 0, 0, 1}), key(10, {-PI / 2, 0, 0, 1}), key(20, {-PI / 2, 0, 0, 1})};
     // B's one key after the first is a whole turn: followed round, not the short way (none).
     b.rotation.keys = {key(0, {0, 0, 0, 1}), key(40, {-2 * PI, 0, 0, 1})};
-    s.nodes = {a, b};
+    s.keyframer->nodes = {a, b};
     auto in = load(s);
     expectAgreement(*in);
     in->scene.evaluate(10);
@@ -314,16 +280,16 @@ struct ParentCase {
 class HostileParents : public ::testing::TestWithParam<ParentCase> {};
 
 TEST_P(HostileParents, GoToTheRoot) {
-    KfScene s;
-    s.meshes = {triangle("A"), triangle("B")};
+    Scene s = animatedScene();
+    s.objects = {unitTriangle("A"), unitTriangle("B")};
     const auto& pa = GetParam().a;
     const auto& pb = GetParam().b;
-    place(s.meshes[0], at(pa[0], pa[1], pa[2]));
-    place(s.meshes[1], at(pb[0], pb[1], pb[2]));
-    KfNode a = node(0, "A", GetParam().parentOfFirst), b = node(1, "B", 0);
+    placeByMatrix(s.objects[0], at(pa[0], pa[1], pa[2]));
+    placeByMatrix(s.objects[1], at(pb[0], pb[1], pb[2]));
+    KfNode a = objectNode(0, "A", GetParam().parentOfFirst), b = objectNode(1, "B", 0);
     a.position = constantTrack({1, 0, 0});
     b.position = constantTrack({0, 2, 0});
-    s.nodes = {a, b};
+    s.keyframer->nodes = {a, b};
     auto in = load(s);
     expectAgreement(*in);
     for (const SceneInstance& i : in->scene.instances())
@@ -338,8 +304,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileParents,
                          [](const ::testing::TestParamInfo<ParentCase>& row) { return std::string(row.param.name); });
 
 TEST(Scene, AnimatedCameraFollowsItsNodes) {
-    KfScene s;
-    s.meshes = {triangle("A")};
+    Scene s = animatedScene();
+    s.objects = {unitTriangle("A")};
     s.cameras = {{"Cam", {0, -10, 0}, {0, 0, 0}, 0, 36}};
     KfNode cam;
     cam.chunk = KF_CAMERA_NODE;
@@ -355,7 +321,7 @@ TEST(Scene, AnimatedCameraFollowsItsNodes) {
     target.id = 1;
     target.name = "Cam";
     target.position = constantTrack({0, 0, 3});
-    s.nodes = {cam, target, node(2, "A")};
+    s.keyframer->nodes = {cam, target, objectNode(2, "A")};
     auto in = load(s);
     ASSERT_EQ(in->scene.cameraCount(), 1);
     in->scene.evaluate(5);
@@ -367,10 +333,10 @@ TEST(Scene, AnimatedCameraFollowsItsNodes) {
 }
 
 TEST(Scene, CameraWithoutNodesUsesItsLens) {
-    KfScene s;
-    s.meshes = {triangle("A")};
+    Scene s = animatedScene();
+    s.objects = {unitTriangle("A")};
     s.cameras = {{"Cam", {0, -10, 0}, {0, 0, 0}, 5, 18}};
-    s.nodes = {node(0, "A")};
+    s.keyframer->nodes = {objectNode(0, "A")};
     auto in = load(s);
     const CameraView view = in->scene.camera(0);
     EXPECT_NEAR(view.fieldOfView, 90.0f, 1e-3f);  // 2 atan(18 / 18)
@@ -379,9 +345,9 @@ TEST(Scene, CameraWithoutNodesUsesItsLens) {
 }
 
 TEST(Scene, ModelWithoutKeyframerIsEveryObjectOnce) {
-    KfScene s;
-    s.keyframer = false;
-    s.meshes = {triangle("A"), triangle("B")};
+    Scene s = animatedScene();
+    s.keyframer = std::nullopt;
+    s.objects = {unitTriangle("A"), unitTriangle("B")};
     auto in = load(s);
     ASSERT_EQ(in->scene.instances().size(), 2u);
     const Mat4 id = identityMatrix();
@@ -389,13 +355,13 @@ TEST(Scene, ModelWithoutKeyframerIsEveryObjectOnce) {
 }
 
 TEST(Scene, BakedModelHoldsEveryInstanceAtTheFrame) {
-    KfScene s;
-    s.meshes = {triangle("A"), triangle("M")};
-    place(s.meshes[1], {-1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
-    KfNode a1 = node(0, "A"), a2 = node(1, "A"), m1 = node(2, "M"), m2 = node(3, "M");
+    Scene s = animatedScene();
+    s.objects = {unitTriangle("A"), unitTriangle("M")};
+    placeByMatrix(s.objects[1], {-1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+    KfNode a1 = objectNode(0, "A"), a2 = objectNode(1, "A"), m1 = objectNode(2, "M"), m2 = objectNode(3, "M");
     a2.position.keys = {key(0, {5, 0, 0}), key(10, {7, 0, 0})};
     m1.scale = constantTrack({-1, 1, 1});
-    s.nodes = {a1, a2, m1, m2};
+    s.keyframer->nodes = {a1, a2, m1, m2};
     auto in = load(s);
     in->scene.evaluate(10);
     Model baked;

@@ -70,14 +70,15 @@ std::string readFile(const std::string& path) {
 }
 
 // A triangle whose node moves it along x over frames 0 to 10 (or stays), and a camera.
-KfScene movingTriangle(bool moving) {
-    KfScene s;
-    KfMesh m;
+Scene movingTriangle(bool moving) {
+    Scene s = animatedScene();
+    SceneObject m;
+    m.smoothing = false;
     m.name = "tri";
     m.positions = {0, 0, 0, 1, 0, 0, 0, 0, 1};
     m.faces = {0, 1, 2};
-    m.hasMatrix = true;
-    s.meshes = {m};
+    m.meshMatrix = IDENTITY_AXES;
+    s.objects = {m};
     s.cameras = {{"Cam", {0.5f, -6, 0.5f}, {0.5f, 0, 0.5f}, 0, 35}};
     KfNode n;
     n.id = 0;
@@ -91,8 +92,8 @@ KfScene movingTriangle(bool moving) {
     }
     n.rotation = constantTrack({0, 0, 0, 1});
     n.scale = constantTrack({1, 1, 1});
-    s.segmentEnd = 10;
-    s.nodes = {n};
+    s.keyframer->segmentEnd = 10;
+    s.keyframer->nodes = {n};
     return s;
 }
 
@@ -109,8 +110,8 @@ void writeFixtures(const TestDir& dir) {
     ASSERT_TRUE(dir.write("-dash.3ds", writeScene(scene)));
     ASSERT_TRUE(dir.write("empty.3ds", writeScene(Scene())));
     ASSERT_TRUE(dir.write("text.3ds", {'h', 'e', 'l', 'l', 'o'}));
-    ASSERT_TRUE(dir.write("anim.3ds", writeKeyframerScene(movingTriangle(true))));
-    ASSERT_TRUE(dir.write("still.3ds", writeKeyframerScene(movingTriangle(false))));
+    ASSERT_TRUE(dir.write("anim.3ds", writeScene(movingTriangle(true))));
+    ASSERT_TRUE(dir.write("still.3ds", writeScene(movingTriangle(false))));
     ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
     ASSERT_EQ(mkfifo(dir.file("pipe.3ds").c_str(), 0600), 0);  // no writer: an open would wait
 }

@@ -174,24 +174,36 @@ const char* checkScene(const Model& model, uint32_t& sink) {
     return nullptr;
 }
 
+// Imports the bytes with `options` into `model`, the outcome into `out`.
+void importWith(const uint8_t* data, size_t size, const LoadOptions& options, Model& model, ImportCheck& out) {
+    LoadResult result = loadBytes(data, size, options);
+    out.imported = result.ok();
+    out.status = result.status();
+    out.endedEarly = result.endedEarly();
+    model = result.release();
+}
+
+// An import with more kept than the default must end as the default one did and give the
+// same model (the checksum covers what the default import gives); the two texts name the
+// problem of each.
+const char* checkAsPlain(const Model& model, size_t size, ImportCheck& out, const ImportCheck& plain,
+                         const char* outcomeChanged, const char* modelChanged) {
+    if (out.imported != plain.imported || out.status != plain.status || out.endedEarly != plain.endedEarly)
+        return outcomeChanged;
+    if (const char* problem = checkImportedModel(model, size, out.endedEarly, out.checksum)) return problem;
+    if (out.checksum != plain.checksum) return modelChanged;
+    return nullptr;
+}
+
 const char* importWithFaceGroups(const uint8_t* data, size_t size, const ImportCheck& plain) {
     Model model;
     ImportCheck out;
-    {
-        LoadOptions options;
-        options.keepFaceGroups = true;
-        options.keepKeyframer = true;
-        LoadResult result = loadBytes(data, size, options);
-        out.imported = result.ok();
-        out.status = result.status();
-        out.endedEarly = result.endedEarly();
-        model = result.release();
-    }
-    const char* problem = nullptr;
-    if (out.imported != plain.imported || out.status != plain.status || out.endedEarly != plain.endedEarly)
-        problem = "face groups or the keyframer changed the outcome";
-    if (!problem) problem = checkImportedModel(model, size, out.endedEarly, out.checksum);
-    if (!problem && out.checksum != plain.checksum) problem = "face groups or the keyframer changed the model";
+    LoadOptions options;
+    options.keepFaceGroups = true;
+    options.keepKeyframer = true;
+    importWith(data, size, options, model, out);
+    const char* problem = checkAsPlain(model, size, out, plain, "face groups or the keyframer changed the outcome",
+                                       "face groups or the keyframer changed the model");
     for (const MeshObject& o : model.objects)
         if (!problem) problem = checkFaceGroups(o, out.checksum);
     if (!problem) problem = checkDrawMesh(model, out.checksum);
@@ -209,21 +221,12 @@ const char* importWithFaceGroups(const uint8_t* data, size_t size, const ImportC
 const char* importWithMaterialDetails(const uint8_t* data, size_t size, const ImportCheck& plain) {
     Model model;
     ImportCheck out;
-    {
-        LoadOptions options;
-        options.keepMaterialDetails = true;
-        LoadResult result = loadBytes(data, size, options);
-        out.imported = result.ok();
-        out.status = result.status();
-        out.endedEarly = result.endedEarly();
-        model = result.release();
-    }
-    const char* problem = nullptr;
+    LoadOptions options;
+    options.keepMaterialDetails = true;
+    importWith(data, size, options, model, out);
     // The detail records count against no limit here, so the outcome must be the same.
-    if (out.imported != plain.imported || out.status != plain.status || out.endedEarly != plain.endedEarly)
-        problem = "material details changed the outcome";
-    if (!problem) problem = checkImportedModel(model, size, out.endedEarly, out.checksum);
-    if (!problem && out.checksum != plain.checksum) problem = "material details changed the model";
+    const char* problem =
+        checkAsPlain(model, size, out, plain, "material details changed the outcome", "material details changed the model");
     if (!problem && model.materialDetails) {
         if (model.materialDetails->count != model.materialCount) problem = "detail list not one record per material";
         for (int32_t i = 0; !problem && i < model.materialDetails->count; ++i) {
@@ -243,14 +246,8 @@ const char* importWithMaterialDetails(const uint8_t* data, size_t size, const Im
 ImportCheck importAndCheck(const uint8_t* data, size_t size) {
     ImportCheck out;
     Model model;
-    {
-        // The fuzzer's own buffer, read in place: a read past its end is the sanitizer's.
-        LoadResult result = loadBytes(data, size);
-        out.imported = result.ok();
-        out.status = result.status();
-        out.endedEarly = result.endedEarly();
-        model = result.release();
-    }
+    // The fuzzer's own buffer, read in place: a read past its end is the sanitizer's.
+    importWith(data, size, LoadOptions(), model, out);
     out.objects = model.objectCount;
     out.materials = model.materialCount;
     out.problem = checkStatus(out, model, data, size);

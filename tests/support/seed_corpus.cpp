@@ -5,7 +5,6 @@
 #include "writers3ds/bmp_writer.h"
 #include "import3ds/chunk_ids.h"
 #include "writers3ds/chunk_writer.h"
-#include "writers3ds/material_writer.h"
 #include "writers3ds/keyframer_writer.h"
 
 using namespace import3ds;
@@ -78,21 +77,9 @@ void objectWithMesh(ChunkWriter& w, const std::string& name, uint16_t vertexCoun
 }
 
 void materialBlock(ChunkWriter& w, const std::string& name, const std::string& bitmap) {
-    w.begin(MATERIAL_BLOCK);
-    w.begin(MATERIAL_NAME);
-    w.cstr(name);
-    w.end();
-    w.begin(DIFFUSE_COLOR);
-    w.chunk(0x0011, {200, 100, 50});
-    w.end();
-    if (!bitmap.empty()) {
-        w.begin(TEXTURE_MAP);
-        w.begin(MAP_FILE_NAME);
-        w.cstr(bitmap);
-        w.end();
-        w.end();
-    }
-    w.end();
+    SceneMaterial m{name, {200, 100, 50}, bitmap};
+    m.mapStrength = false;
+    writeMaterialBlock(w, m);
 }
 
 void addScenes(std::vector<SeedFile>& out) {
@@ -122,7 +109,7 @@ void addScenes(std::vector<SeedFile>& out) {
     {
         Scene s;
         s.version = 4;
-        s.keyframer = true;
+        s.keyframer = headerOnlyKeyframer();
         s.materials.push_back({"red", {255, 0, 0}, ""});
         s.materials.push_back({"skin", {240, 200, 180}, "skin.bmp"});
         s.materials.back().secondColor = true;
@@ -226,7 +213,8 @@ void addStructuralCases(std::vector<SeedFile>& out) {
         // Every material chunk the import keeps on request, integer and float forms.
         std::vector<uint8_t> bytes = inEditor([](ChunkWriter& w) {
             for (bool floatForms : {false, true}) {
-                MaterialToWrite written;
+                SceneMaterial written;
+                written.rgb[0] = written.rgb[1] = written.rgb[2] = 200;
                 written.name = floatForms ? "float" : "full";
                 written.bitmapFile = "map.bmp";
                 written.floatForms = floatForms;
@@ -430,13 +418,14 @@ std::vector<uint8_t> gradient(int width, int height) {
 // A keyframer with every node kind, a hierarchy, spline flags, relative rotations and a
 // camera, so the fuzzers start inside the node and track readers.
 void addKeyframerScene(std::vector<SeedFile>& out) {
-    KfScene s;
-    KfMesh box;
+    Scene s = animatedScene();
+    SceneObject box;
+    box.smoothing = false;
     box.name = "box";
     box.positions = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
     box.faces = {0, 1, 2, 0, 2, 3};
-    box.hasMatrix = true;
-    s.meshes = {box};
+    box.meshMatrix = IDENTITY_AXES;
+    s.objects = {box};
     s.cameras = {{"cam", {0, -10, 2}, {0, 0, 0}, 0, 35}};
     KfLight spot;
     spot.name = "spot";
@@ -480,8 +469,8 @@ void addKeyframerScene(std::vector<SeedFile>& out) {
     light.chunk = 0xB007;
     light.id = 4;
     light.name = "spot";
-    s.nodes = {node, dummy, camera, target, light};
-    out.push_back({"keyframer-scene.3ds", writeKeyframerScene(s), true});
+    s.keyframer->nodes = {node, dummy, camera, target, light};
+    out.push_back({"keyframer-scene.3ds", writeScene(s), true});
 }
 
 std::vector<SeedFile> importSeeds() {

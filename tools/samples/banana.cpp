@@ -182,7 +182,7 @@ bool writeBanana(const std::string& dir) {
         for (V3& p : m->pos) p = p + shift;
 
     Scene s;
-    s.keyframer = true;
+    s.keyframer = headerOnlyKeyframer();
     s.materials.push_back({"Banana Peel", {236, 200, 60}, "peel.bmp", true});
     s.materials.push_back({"Banana Stem", {92, 84, 38}, "stem.bmp", false});
     SceneObject po, so;

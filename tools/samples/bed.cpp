@@ -216,7 +216,7 @@ Mesh makeCover() {
 
 bool writeBed(const std::string& dir) {
     Scene s;
-    s.keyframer = true;
+    s.keyframer = headerOnlyKeyframer();
     s.materials.push_back({"Bed Wood", {150, 96, 52}, "bedwood.bmp", true});
     s.materials.push_back({"Blanket", {168, 34, 38}, "blanket.bmp", false});
     s.materials.push_back({"Mattress", {236, 226, 204}, "", true});

@@ -18,11 +18,12 @@ namespace {
 constexpr float PI = 3.14159265f;
 
 // A box from (x0, y0, z0) to (x1, y1, z1) in the mesh's own axes, faces wound outward.
-KfMesh box(const std::string& name, const std::string& material, float x0, float y0, float z0, float x1, float y1,
+SceneObject box(const std::string& name, const std::string& material, float x0, float y0, float z0, float x1, float y1,
            float z1) {
-    KfMesh m;
+    SceneObject m;
+    m.smoothing = false;
     m.name = name;
-    m.material = material;
+    m.materialName = material;
     for (int i = 0; i < 8; ++i) {
         m.positions.push_back(i & 1 ? x1 : x0);
         m.positions.push_back(i & 2 ? y1 : y0);
@@ -30,16 +31,6 @@ KfMesh box(const std::string& name, const std::string& material, float x0, float
     }
     m.faces = {0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4, 2, 6, 7, 2, 7, 3, 0, 4, 6, 0, 6, 2, 1, 3, 7, 1, 7, 5};
     return m;
-}
-
-// Stores the mesh placed by `matrix` (x, y, z axes and origin), its matrix recorded.
-void place(KfMesh& m, const std::array<float, 12>& matrix) {
-    m.hasMatrix = true;
-    m.matrix = matrix;
-    for (size_t v = 0; v < m.positions.size(); v += 3) {
-        const float x = m.positions[v], y = m.positions[v + 1], z = m.positions[v + 2];
-        for (size_t r = 0; r < 3; ++r) m.positions[v + r] = matrix[r] * x + matrix[3 + r] * y + matrix[6 + r] * z + matrix[9 + r];
-    }
 }
 
 // A turn of `a` radians about z, then a shift: the matrix of a node with that rotation key
@@ -72,45 +63,45 @@ std::vector<SceneMaterial> materials() {
             {"Blue", {60, 110, 200}, ""}};
 }
 
-KfScene instances() {
-    KfScene s;
+Scene instances() {
+    Scene s = animatedScene();
     s.materials = materials();
-    KfMesh ground = box("Ground", "Stone", -4, -4, -0.2f, 4, 4, 0);
-    place(ground, turnedAt(0, 0, 0, 0));
+    SceneObject ground = box("Ground", "Stone", -4, -4, -0.2f, 4, 4, 0);
+    placeByMatrix(ground, turnedAt(0, 0, 0, 0));
     // The post's stored vertices are its first placement's.
-    KfMesh post = box("Post", "Red", -0.3f, -0.3f, 0, 0.3f, 0.3f, 2.5f);
-    place(post, turnedAt(0, 3, 0, 0));
-    KfMesh cap = box("Cap", "Gold", -0.5f, -0.5f, 0, 0.5f, 0.5f, 0.3f);
-    place(cap, turnedAt(0, 3, 0, 2.5f));
-    s.meshes = {ground, post, cap};
+    SceneObject post = box("Post", "Red", -0.3f, -0.3f, 0, 0.3f, 0.3f, 2.5f);
+    placeByMatrix(post, turnedAt(0, 3, 0, 0));
+    SceneObject cap = box("Cap", "Gold", -0.5f, -0.5f, 0, 0.5f, 0.5f, 0.3f);
+    placeByMatrix(cap, turnedAt(0, 3, 0, 2.5f));
+    s.objects = {ground, post, cap};
     KfNode group;
     group.id = 0;
     group.name = "$$$DUMMY";
     group.instance = "Ring";
-    s.nodes = {group, node(1, "Ground", 0xFFFF, {0, 0, 0}, 0)};
+    s.keyframer->nodes = {group, node(1, "Ground", 0xFFFF, {0, 0, 0}, 0)};
     for (int i = 0; i < 5; ++i) {
         const float a = 2 * PI * static_cast<float>(i) / 5;
         KfNode p = node(static_cast<int32_t>(2 + 2 * i), "Post", 0, {3 * std::cos(a), 3 * std::sin(a), 0}, a);
         p.instance = "Post" + std::to_string(i + 1);
         KfNode c = node(static_cast<int32_t>(3 + 2 * i), "Cap", static_cast<uint16_t>(2 + 2 * i), {0, 0, 2.5f}, 0);
         c.instance = "Cap" + std::to_string(i + 1);
-        s.nodes.push_back(p);
-        s.nodes.push_back(c);
+        s.keyframer->nodes.push_back(p);
+        s.keyframer->nodes.push_back(c);
     }
     return s;
 }
 
-KfScene animated() {
-    KfScene s;
+Scene animated() {
+    Scene s = animatedScene();
     s.materials = materials();
-    s.segmentEnd = 60;
-    KfMesh base = box("Base", "Stone", -1.5f, -1.5f, 0, 1.5f, 1.5f, 0.5f);
-    place(base, turnedAt(0, 0, 0, 0));
-    KfMesh arm = box("Arm", "Blue", -0.3f, -0.3f, 0, 3, 0.3f, 0.5f);
-    place(arm, turnedAt(0, 0, 0, 0.5f));
-    KfMesh hand = box("Hand", "Gold", -0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f);
-    place(hand, turnedAt(0, 3, 0, 1.0f));
-    s.meshes = {base, arm, hand};
+    s.keyframer->segmentEnd = 60;
+    SceneObject base = box("Base", "Stone", -1.5f, -1.5f, 0, 1.5f, 1.5f, 0.5f);
+    placeByMatrix(base, turnedAt(0, 0, 0, 0));
+    SceneObject arm = box("Arm", "Blue", -0.3f, -0.3f, 0, 3, 0.3f, 0.5f);
+    placeByMatrix(arm, turnedAt(0, 0, 0, 0.5f));
+    SceneObject hand = box("Hand", "Gold", -0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f);
+    placeByMatrix(hand, turnedAt(0, 3, 0, 1.0f));
+    s.objects = {base, arm, hand};
     s.cameras = {{"Cam", {6, -9, 6}, {0, 0, 1}, 0, 35}};
     KfNode b = node(0, "Base", 0xFFFF, {0, 0, 0}, 0);
     KfNode a = node(1, "Arm", 0, {0, 0, 0.5f}, 0);
@@ -136,7 +127,7 @@ KfScene animated() {
     target.id = 4;
     target.name = "Cam";
     target.position = constantTrack({0, 0, 1});
-    s.nodes = {h, a, b, cam, target};  // stored child first: parents are found by id
+    s.keyframer->nodes = {h, a, b, cam, target};  // stored child first: parents are found by id
     return s;
 }
 
@@ -148,8 +139,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = argv[1];
-    std::vector<uint8_t> a = writeKeyframerScene(instances());
-    std::vector<uint8_t> b = writeKeyframerScene(animated());
+    std::vector<uint8_t> a = writeScene(instances());
+    std::vector<uint8_t> b = writeScene(animated());
     for (const auto& [name, bytes] : {std::pair<const char*, std::vector<uint8_t>*>{"instances.3ds", &a},
                                       std::pair<const char*, std::vector<uint8_t>*>{"animated.3ds", &b}}) {
         const std::string path = dir + "/" + name;
