@@ -31,6 +31,7 @@ s3d=${S3D_DIR:-/usr/share/s3d/objs}
 inspect=$root/build/release/tools/inspect/3ds-inspect
 samples=$root/build/release/samples
 seedsTool=$root/build/fuzz/fuzz/fuzz_seeds
+writers=$root/build/release/tools/libwriters3ds.a
 # build PRESET TARGET...: configures once, then brings the targets up to date.
 build() {
   local preset=$1
@@ -39,7 +40,7 @@ build() {
     cmake --build --preset "$preset" -j "$jobs" --target "$@" >/dev/null ||
     { echo "cannot build $* (preset $preset)" >&2; exit 1; }
 }
-build release 3ds-inspect samples
+build release 3ds-inspect samples writers3ds
 build fuzz fuzz_seeds
 
 scratch=$(mktemp -d) || exit 1
@@ -70,7 +71,7 @@ int main(int, char** argv) {
 }
 EOF
 if ! { c++ -std=c++17 -O1 -I tests/inspect -I tools/include -I import/include -I import -o "$scratch/write_fixtures" \
-         "$scratch/write_fixtures.cpp" tests/inspect/fixtures.cpp tools/chunk_writer.cpp 2>"$scratch/cc.log" &&
+         "$scratch/write_fixtures.cpp" tests/inspect/fixtures.cpp "$writers" 2>"$scratch/cc.log" &&
        "$scratch/write_fixtures" "$scratch/inspect-fixtures"; }; then
   echo "the inspector tests' fixtures were not written:" >&2
   cat "$scratch/cc.log" >&2
