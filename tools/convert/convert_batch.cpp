@@ -7,25 +7,16 @@
 #include <mutex>
 #include <thread>
 
+#include "path_parts.h"
+
 using namespace import3ds;
-
-namespace {
-
-std::string stemOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const size_t dot = name.find_last_of('.');
-    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-}
-
-}  // namespace
 
 std::vector<ConvertJob> batchJobs(const std::vector<std::string>& files, const std::string& outDir, OutputFormat format) {
     std::vector<ConvertJob> jobs;
     std::map<std::string, int> seen;
     const std::string folder = outDir.empty() || outDir.back() == '/' ? outDir : outDir + "/";
     for (const std::string& file : files) {
-        std::string name = stemOf(file);
+        std::string name = stemPart(file);
         const int n = ++seen[name];
         if (n > 1) name += "-" + std::to_string(n);
         jobs.push_back({file, folder + name + "." + extensionOf(format)});

@@ -13,17 +13,11 @@
 #include "master_scale.h"
 #include "obj_writer.h"
 #include "parallel_for.h"
+#include "path_parts.h"
 
 using namespace import3ds;
 
 namespace {
-
-std::string stemOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const size_t dot = name.find_last_of('.');
-    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-}
 
 const char* statusName(ConvertStatus status) {
     switch (status) {
@@ -144,7 +138,7 @@ bool buildConvertedScene(const std::string& input, const ConvertSettings& settin
                                       " short texture coordinate lists padded with (0, 0)");
     }
 
-    scene.name = stemOf(input);
+    scene.name = stemPart(input);
     scene.unitScale = readMasterScale(input);
     if (settings.textures) {
         exportTextures(model, input, scene.textures, settings.threads);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "json_text.h"
+#include "path_parts.h"
 #include "texture3ds/png_image.h"
 
 using namespace import3ds;
@@ -434,17 +435,6 @@ private:
     std::vector<uint8_t> pending_;
 };
 
-std::string directoryPart(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string stemPart(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const size_t dot = name.find_last_of('.');
-    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-}
 
 bool writeBytesWhole(const std::string& path, const uint8_t* data, size_t size, std::string& error) {
     return writeFileWhole(

@@ -6,23 +6,12 @@
 #include <set>
 
 #include "json_text.h"
+#include "path_parts.h"
 #include "texture3ds/png_image.h"
 
 using namespace import3ds;
 
 namespace {
-
-std::string directoryPart(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string stemPart(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const size_t dot = name.find_last_of('.');
-    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-}
 
 // OBJ statements end at white space: names keep their other characters.
 std::string objName(const std::string& text) {

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "parallel_for.h"
+#include "path_parts.h"
 #include "texture3ds/png_rgba_image.h"
 #include "texture3ds/texture_files.h"
 
@@ -33,13 +34,6 @@ bool isJpeg(const std::vector<uint8_t>& b) { return b.size() > 3 && b[0] == 0xFF
 bool isPng(const std::vector<uint8_t>& b) {
     static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     return b.size() > 8 && std::memcmp(b.data(), signature, 8) == 0;
-}
-
-std::string stemOf(const std::string& path) {
-    const size_t slash = path.find_last_of("/\\");
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const size_t dot = name.find_last_of('.');
-    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
 ExportedImage::Alpha pngAlpha(const std::string& path) {
@@ -118,7 +112,7 @@ void exportTextures(const Model& model, const std::string& modelPath, MaterialTe
     std::vector<std::string> problems(files.size());
     parallelFor(files.size(), threads, [&](size_t f) {
         ExportedImage& image = encoded[f];
-        image.stem = stemOf(files[f]);
+        image.stem = stemPart(files[f], "/\\");
         std::vector<uint8_t> bytes;
         std::string error;
         TextureImage pixels;
