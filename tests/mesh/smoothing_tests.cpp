@@ -2,6 +2,7 @@
 // Smoothing-group normals and the draw mesh of objects with material groups, on meshes
 // built in memory.
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <random>
 #include <tuple>
@@ -130,6 +131,44 @@ TEST(SmoothingNormals, RandomMasksOnAGridFollowTheDefinition) {
     for (size_t f = 0; f < layout.faces.size() / 3; ++f) layout.masks->push_back(choices[random() % 7]);
     const MeshObject& grid = addSceneObject(t.model, scene);
     expectCornersFollowTheDefinition(grid, layout.masks->data());
+}
+
+// Where every face has the same mask, nothing splits and the smoothing-group normals are
+// the import's vertex normals to the bit: the same sums, in the same order, made unit by
+// the same arithmetic. A bumpy grid of 23 x 19 vertices, so that the unit pass ends on
+// vertices left over from its packed steps.
+TEST(SmoothingNormals, OneMaskForAllGivesTheImportsNormalsBitForBit) {
+    for (const uint32_t mask : {1u, 0x80000000u, 0xffffffffu}) {
+        OwnedModel t;
+        Scene scene = meshScene();
+        SceneObject& layout = scene.objects[0];
+        const int w = 22, h = 18;
+        std::mt19937 random(mask);
+        std::uniform_real_distribution<float> bump(-0.7f, 0.7f);
+        for (int y = 0; y <= h; ++y)
+            for (int x = 0; x <= w; ++x)
+                layout.positions.insert(layout.positions.end(), {float(x) * 0.37f, float(y) * 1.3f, bump(random)});
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const auto v = static_cast<uint16_t>(y * (w + 1) + x);
+                const auto up = static_cast<uint16_t>(v + w + 1);
+                layout.faces.insert(layout.faces.end(), {v, static_cast<uint16_t>(v + 1), up});
+                layout.faces.insert(layout.faces.end(),
+                                    {static_cast<uint16_t>(v + 1), static_cast<uint16_t>(up + 1), up});
+            }
+        MeshObject& grid = addSceneObject(t.model, scene);
+        const std::vector<uint32_t> masks(static_cast<size_t>(grid.faceCount), mask);
+        SmoothedCorners corners;
+        ASSERT_TRUE(smoothingGroupNormals(grid, masks.data(), corners));
+        ModelImporter importer;
+        importer.setLog(nullptr);
+        importer.buildVertexNormals(t.model);
+        ASSERT_EQ(corners.vertexCount, static_cast<uint32_t>(grid.vertexCount)) << "mask " << mask;
+        EXPECT_EQ(corners.cornerVertex, nullptr);
+        for (int32_t v = 0; v < grid.vertexCount; ++v)
+            ASSERT_EQ(std::memcmp(&corners.normals[size_t(v)], &grid.normals[v], sizeof(Vec3)), 0)
+                << "mask " << mask << " vertex " << v << ": " << corners.normals[size_t(v)].x << " " << grid.normals[v].x;
+    }
 }
 
 TEST(SmoothingNormals, ManyDistinctMasksAroundOneVertexStayBounded) {
