@@ -119,11 +119,15 @@ inline Vec3 unitNormal(const NormalSum& sum) {
 namespace detail {
 
 #if defined(__SSE2__)
-// Lanes whose length is finite and above 0 kept, the others 0.
-inline __m128 keepDefined(__m128 v, __m128 lengths) {
+// v / lengths lane by lane; under Undefined::Zero, 0 where the length is 0, infinite or not
+// a number.
+template <Undefined rule>
+inline __m128 divideByLength(__m128 v, __m128 lengths) {
+    const __m128 quotient = _mm_div_ps(v, lengths);
+    if (rule == Undefined::AsComputed) return quotient;
     const __m128 defined = _mm_and_ps(_mm_cmpgt_ps(lengths, _mm_setzero_ps()),
                                       _mm_cmplt_ps(lengths, _mm_set1_ps(std::numeric_limits<float>::infinity())));
-    return _mm_and_ps(v, defined);
+    return _mm_and_ps(quotient, defined);
 }
 
 // unitNormal for four sums at once: packed float division, float-to-double conversion,
@@ -145,14 +149,9 @@ inline void fourUnitNormals(const NormalSum* sums, Vec3* normals) {
     };
     const __m128 lengths = _mm_movelh_ps(length(x, y, z), length(_mm_movehl_ps(x, x), _mm_movehl_ps(y, y),
                                                                  _mm_movehl_ps(z, z)));
-    x = _mm_div_ps(x, lengths);
-    y = _mm_div_ps(y, lengths);
-    z = _mm_div_ps(z, lengths);
-    if (rule == Undefined::Zero) {
-        x = keepDefined(x, lengths);
-        y = keepDefined(y, lengths);
-        z = keepDefined(z, lengths);
-    }
+    x = divideByLength<rule>(x, lengths);
+    y = divideByLength<rule>(y, lengths);
+    z = divideByLength<rule>(z, lengths);
     __m128 w = _mm_setzero_ps();
     _MM_TRANSPOSE4_PS(x, y, z, w);
     // Each normal's 16 bytes: the next store overwrites the fourth lane; the last normal
@@ -180,11 +179,14 @@ __attribute__((target("avx"))) inline __m128 fourLengths(__m128 a, __m128 b, __m
     return _mm256_cvtpd_ps(_mm256_sqrt_pd(squares));
 }
 
-__attribute__((target("avx"))) inline __m256 keepDefined8(__m256 v, __m256 lengths) {
+template <Undefined rule>
+__attribute__((target("avx"))) inline __m256 divideByLength8(__m256 v, __m256 lengths) {
+    const __m256 quotient = _mm256_div_ps(v, lengths);
+    if (rule == Undefined::AsComputed) return quotient;
     const __m256 defined =
         _mm256_and_ps(_mm256_cmp_ps(lengths, _mm256_setzero_ps(), _CMP_GT_OQ),
                       _mm256_cmp_ps(lengths, _mm256_set1_ps(std::numeric_limits<float>::infinity()), _CMP_LT_OQ));
-    return _mm256_and_ps(v, defined);
+    return _mm256_and_ps(quotient, defined);
 }
 
 // fourUnitNormals for eight sums at once in 256-bit registers, on processors with AVX: the
@@ -213,14 +215,9 @@ __attribute__((target("avx"))) inline uint32_t eightsOfUnitNormals(const NormalS
         const __m128 highLengths =
             fourLengths(_mm256_extractf128_ps(x, 1), _mm256_extractf128_ps(y, 1), _mm256_extractf128_ps(z, 1));
         const __m256 lengths = _mm256_insertf128_ps(_mm256_castps128_ps256(lowLengths), highLengths, 1);
-        x = _mm256_div_ps(x, lengths);
-        y = _mm256_div_ps(y, lengths);
-        z = _mm256_div_ps(z, lengths);
-        if (rule == Undefined::Zero) {
-            x = keepDefined8(x, lengths);
-            y = keepDefined8(y, lengths);
-            z = keepDefined8(z, lengths);
-        }
+        x = divideByLength8<rule>(x, lengths);
+        y = divideByLength8<rule>(y, lengths);
+        z = divideByLength8<rule>(z, lengths);
         // Back to one (x, y, z, 0) per normal, normal a in the low half and a + 4 in the high.
         const __m256 zero = _mm256_setzero_ps();
         const __m256 u0 = _mm256_unpacklo_ps(x, y), u1 = _mm256_unpackhi_ps(x, y);
