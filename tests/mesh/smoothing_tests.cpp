@@ -3,6 +3,7 @@
 // built in memory.
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <random>
 #include <tuple>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "mesh3ds/crease_normals.h"
 #include "mesh3ds/draw_mesh.h"
 #include "face_group_files.h"
 #include "import3ds/model_importer.h"
@@ -168,6 +170,35 @@ TEST(SmoothingNormals, OneMaskForAllGivesTheImportsNormalsBitForBit) {
         for (int32_t v = 0; v < grid.vertexCount; ++v)
             ASSERT_EQ(std::memcmp(&corners.normals[size_t(v)], &grid.normals[v], sizeof(Vec3)), 0)
                 << "mask " << mask << " vertex " << v << ": " << corners.normals[size_t(v)].x << " " << grid.normals[v].x;
+    }
+}
+
+// Both corner-normal passes make their sums unit with the same rule: a sum with no
+// direction (a vertex no face uses, a face of zero area, a face with an infinite corner)
+// gives (0, 0, 0), never NaN; a sum far too large for its squares in float, but finite,
+// still gives its unit normal. The quad's four draw vertices fill one packed step.
+TEST(CornerNormals, SumsWithoutADirectionGiveZeroAndHugeOnesStayUnit) {
+    const float big = 1e19f, inf = std::numeric_limits<float>::infinity();
+    OwnedModel t;
+    Scene scene = meshScene();
+    scene.objects[0].positions = {0, 0, 0, big, 0, 0, big, big, 0, 0, big, 0,  // quad facing +z
+                                  5, 5, 5, 6, 6, 6, 7, 7, 7,                   // zero area
+                                  9, 9, 9,                                     // used by no face
+                                  1, 0, 0, inf, 0, 0, 0, 1, 0};                // an infinite corner
+    scene.objects[0].faces = {0, 1, 2, 0, 2, 3, 4, 5, 6, 8, 9, 10};
+    const MeshObject& object = addSceneObject(t.model, scene);
+    const std::vector<uint32_t> masks(4, 1);
+    SmoothedCorners smoothed, creased;
+    ASSERT_TRUE(smoothingGroupNormals(object, masks.data(), smoothed));
+    ASSERT_TRUE(creaseAngleNormals(object, DEFAULT_CREASE_DEGREES, creased));
+    for (const SmoothedCorners* corners : {&smoothed, &creased}) {
+        ASSERT_EQ(corners->vertexCount, 11u);
+        for (uint32_t d = 0; d < corners->vertexCount; ++d) {
+            const Vec3 n = corners->normals[d];
+            const Vec3 expected = d < 4 ? Vec3{0, 0, 1} : Vec3{0, 0, 0};
+            EXPECT_TRUE(near(n, expected, 1e-6f)) << (corners == &smoothed ? "smoothing" : "crease") << " draw vertex "
+                                                  << d << ": " << n.x << " " << n.y << " " << n.z;
+        }
     }
 }
 
