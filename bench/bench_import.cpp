@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,7 +16,6 @@
 #include <vector>
 
 #include "alloc_hook/alloc_hook.h"
-#include "fresh_array.h"
 #include "bench_inputs/inputs.h"
 #include "import3ds/load.h"
 #include "import3ds/model_importer.h"
@@ -139,7 +139,20 @@ void BM_TouchFresh(benchmark::State& state) {
     state.counters["MiB"] = static_cast<double>(state.range(0));
 }
 
-// The same block with its pages faulted in by the importer's one call before the writes.
+// The importer's one call for a fresh block's pages (its arrays of 256 KiB or more whose
+// first page is not in memory), over the whole pages inside the block. Kernels before 5.14
+// refuse it, and the pages then fault in as they are written.
+void populatePages(char* block, size_t size, size_t page) {
+#if defined(MADV_POPULATE_WRITE)
+    const auto begin = reinterpret_cast<uintptr_t>(block);
+    const uintptr_t first = (begin + page - 1) & ~(page - 1), last = (begin + size) & ~(page - 1);
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+    (void)block, (void)size, (void)page;
+#endif
+}
+
+// The same block with its pages faulted in by that call before the writes.
 void BM_PopulateFresh(benchmark::State& state) {
     const size_t size = static_cast<size_t>(state.range(0)) << 20;
     const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
@@ -150,7 +163,7 @@ void BM_PopulateFresh(benchmark::State& state) {
             state.SkipWithError("out of memory");
             break;
         }
-        prefaultPages(block, size);
+        populatePages(block, size, page);
         for (size_t at = 0; at < size; at += page) static_cast<volatile char*>(block)[at] = 1;
         std::free(block);
     }

@@ -6,34 +6,18 @@
 #include <cstring>
 #include <new>
 
+#include "normal_kernel/normal_kernel.h"
+
 using namespace import3ds;
+using normal_kernel::NormalSum;
 
 namespace {
 
-// The import's orientation, as in smoothing_normals.cpp: (p0 - p2) x (p2 - p1) points to
-// the clockwise side, and the sums are turned round when made unit.
-Vec3 faceNormal(const MeshObject& object, const Triangle& face) {
-    const Vec3 p0 = object.positions[face.vertex[0]], p1 = object.positions[face.vertex[1]],
-               p2 = object.positions[face.vertex[2]];
-    const Vec3 a{p0.x - p2.x, p0.y - p2.y, p0.z - p2.z}, b{p2.x - p1.x, p2.y - p1.y, p2.z - p1.z};
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-Vec3 unit(Vec3 v) {
-    const double x = v.x, y = v.y, z = v.z;
-    const double length = std::sqrt(x * x + y * y + z * z);
-    if (!(length > 0) || !std::isfinite(length)) return {0, 0, 0};
-    return {static_cast<float>(x / length), static_cast<float>(y / length), static_cast<float>(z / length)};
-}
-
-Vec3 unitBack(Vec3 sum) {
-    const Vec3 u = unit(sum);
-    return {-u.x, -u.y, -u.z};
-}
-
 float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
-bool sameBits(Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// The sums' normals to the bit, not their counts: sums that differ by degenerate faces
+// only (a count and no normal) share a draw vertex.
+bool sameBits(const NormalSum& a, const NormalSum& b) { return std::memcmp(&a.x, &b.x, 3 * sizeof(float)) == 0; }
 
 }  // namespace
 
@@ -48,24 +32,31 @@ bool creaseAngleNormals(const MeshObject& object, float creaseDegrees, SmoothedC
                         : creaseDegrees <= 0.0f ? 2.0f
                                                 : static_cast<float>(std::cos(radians)) - 1e-6f;
 
-    std::unique_ptr<Vec3[]> area(new (std::nothrow) Vec3[faceCount]);   // area-weighted
-    std::unique_ptr<Vec3[]> direction(new (std::nothrow) Vec3[faceCount]);  // unit
+    // Each face's area-weighted normal as the import sums it (clockwise side, a count of 1)
+    // and its unit normal, turned round like every unit normal the kernel gives; the angle
+    // test compares directions only, so the side does not matter to it.
+    std::unique_ptr<NormalSum[]> area(new (std::nothrow) NormalSum[faceCount]);
+    std::unique_ptr<Vec3[]> direction(new (std::nothrow) Vec3[faceCount]);
     std::unique_ptr<uint32_t[]> start(new (std::nothrow) uint32_t[vertexCount + 1]());
     std::unique_ptr<uint32_t[]> around(new (std::nothrow) uint32_t[3 * faceCount]);  // corner numbers
     std::unique_ptr<uint32_t[]> cornerVertex(new (std::nothrow) uint32_t[3 * faceCount]);
-    std::unique_ptr<Vec3[]> sums(new (std::nothrow) Vec3[3 * faceCount]);  // per corner
+    std::unique_ptr<NormalSum[]> sums(new (std::nothrow) NormalSum[3 * faceCount]);  // per corner
     std::unique_ptr<int32_t[]> clusterOf(new (std::nothrow) int32_t[3 * faceCount]);
-    // At most one draw vertex per vertex and one per corner beyond it.
-    std::unique_ptr<Vec3[]> normals(new (std::nothrow) Vec3[vertexCount + 3 * faceCount]());
+    // At most one draw vertex per vertex and one per corner beyond it; a vertex no face uses
+    // keeps a zero sum, so (0, 0, 0).
+    std::unique_ptr<NormalSum[]> drawSums(new (std::nothrow) NormalSum[vertexCount + 3 * faceCount]());
     std::unique_ptr<int32_t[]> splitSource(new (std::nothrow) int32_t[3 * faceCount]);
     if ((faceCount > 0 && (!area || !direction || !around || !cornerVertex || !sums || !clusterOf || !splitSource)) ||
-        !start || !normals)
+        !start || !drawSums)
         return false;
 
     for (size_t f = 0; f < faceCount; ++f) {
-        area[f] = faceNormal(object, object.faces[f]);
-        direction[f] = unit(area[f]);
+        const int32_t* v = object.faces[f].vertex;
+        area[f] = normal_kernel::sumOf(
+            normal_kernel::faceTerm(object.positions[v[0]], object.positions[v[1]], object.positions[v[2]]));
     }
+    normal_kernel::unitNormals<normal_kernel::Undefined::Zero>(area.get(), direction.get(),
+                                                               static_cast<uint32_t>(faceCount));
     // Corners grouped by vertex, ascending.
     for (size_t c = 0; c < 3 * faceCount; ++c) ++start[static_cast<size_t>(object.faces[c / 3].vertex[c % 3]) + 1];
     for (size_t v = 0; v < vertexCount; ++v) start[v + 1] += start[v];
@@ -79,22 +70,19 @@ bool creaseAngleNormals(const MeshObject& object, float creaseDegrees, SmoothedC
 
     // Each corner's sum. A face that names one vertex twice counts there once.
     Vec3 clusterDirection[CREASE_EXACT_FACES];
-    Vec3 clusterSum[CREASE_EXACT_FACES];
+    NormalSum clusterSum[CREASE_EXACT_FACES];
     for (size_t v = 0; v < vertexCount; ++v) {
         const uint32_t first = start[v], last = start[v + 1];
         if (last - first <= static_cast<uint32_t>(3 * CREASE_EXACT_FACES)) {
             for (uint32_t i = first; i < last; ++i) {
                 const size_t f = around[i] / 3;
-                Vec3 sum{0, 0, 0};
+                NormalSum sum{0, 0, 0, 0};
                 for (uint32_t j = first; j < last; ++j) {
                     const size_t g = around[j] / 3;
                     if (j > first && around[j - 1] / 3 == g) continue;  // the same face again
                     const bool degenerate = direction[g].x == 0 && direction[g].y == 0 && direction[g].z == 0;
-                    if (g == f || degenerate || dot(direction[f], direction[g]) >= limit) {
-                        sum.x += area[g].x;
-                        sum.y += area[g].y;
-                        sum.z += area[g].z;
-                    }
+                    if (g == f || degenerate || dot(direction[f], direction[g]) >= limit)
+                        normal_kernel::addSum(sum, area[g]);
                 }
                 sums[around[i]] = sum;
             }
@@ -115,14 +103,9 @@ bool creaseAngleNormals(const MeshObject& object, float creaseDegrees, SmoothedC
             if (clusterOf[i] < 0 && clusters < CREASE_EXACT_FACES) {
                 clusterOf[i] = clusters;
                 clusterDirection[clusters] = direction[f];
-                clusterSum[clusters++] = {0, 0, 0};
+                clusterSum[clusters++] = {0, 0, 0, 0};
             }
-            if (clusterOf[i] >= 0) {
-                Vec3& s = clusterSum[clusterOf[i]];
-                s.x += area[f].x;
-                s.y += area[f].y;
-                s.z += area[f].z;
-            }
+            if (clusterOf[i] >= 0) normal_kernel::addSum(clusterSum[clusterOf[i]], area[f]);
         }
         for (uint32_t i = first; i < last; ++i)
             sums[around[i]] = clusterOf[i] >= 0 ? clusterSum[clusterOf[i]] : area[around[i] / 3];
@@ -132,11 +115,11 @@ bool creaseAngleNormals(const MeshObject& object, float creaseDegrees, SmoothedC
     // one seen before at its vertex (up to the bound) shares that one's draw vertex.
     size_t splits = 0;
     uint32_t seenVertex[CREASE_EXACT_FACES];
-    Vec3 seenSum[CREASE_EXACT_FACES];
+    NormalSum seenSum[CREASE_EXACT_FACES];
     for (size_t v = 0; v < vertexCount; ++v) {
         int32_t seen = 0;
         for (uint32_t i = start[v]; i < start[v + 1]; ++i) {
-            const Vec3 sum = sums[around[i]];
+            const NormalSum sum = sums[around[i]];
             uint32_t drawVertex = UINT32_MAX;
             for (int32_t k = 0; k < seen; ++k)
                 if (sameBits(seenSum[k], sum)) {
@@ -150,7 +133,7 @@ bool creaseAngleNormals(const MeshObject& object, float creaseDegrees, SmoothedC
                     drawVertex = static_cast<uint32_t>(vertexCount + splits);
                     splitSource[splits++] = static_cast<int32_t>(v);
                 }
-                normals[drawVertex] = unitBack(sum);
+                drawSums[drawVertex] = sum;
                 if (seen < CREASE_EXACT_FACES) {
                     seenSum[seen] = sum;
                     seenVertex[seen++] = drawVertex;
@@ -161,6 +144,10 @@ bool creaseAngleNormals(const MeshObject& object, float creaseDegrees, SmoothedC
     }
     if (vertexCount + splits > UINT32_MAX) return false;
 
+    std::unique_ptr<Vec3[]> normals(new (std::nothrow) Vec3[vertexCount + splits]);
+    if (!normals) return false;
+    normal_kernel::unitNormals<normal_kernel::Undefined::Zero>(drawSums.get(), normals.get(),
+                                                               static_cast<uint32_t>(vertexCount + splits));
     out.firstSplit = static_cast<uint32_t>(vertexCount);
     out.vertexCount = static_cast<uint32_t>(vertexCount + splits);
     out.normals = std::move(normals);

@@ -8,7 +8,6 @@
 #include <random>
 
 #include "import_support.h"
-#include "vec3.h"
 
 using namespace import3ds;
 
@@ -34,6 +33,19 @@ struct MemoryMesh {
     ~MemoryMesh() { freeModelArrays(model); }
     const Vec3& normal(int v) const { return model.objects[0].normals[v]; }
 };
+
+// The definition in plain float arithmetic, one rounding per operation: each face's
+// (p0 - p2) x (p2 - p1), summed per vertex from zero, divided by minus the count, then by
+// the length taken in double precision and held as a float.
+Vec3 vecSub(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vec3 vecAdd(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vec3 vecDiv(Vec3 v, float s) { return {v.x / s, v.y / s, v.z / s}; }
+Vec3 vecCross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+Vec3 vecNormalize(Vec3 v) {
+    const double x = v.x, y = v.y, z = v.z;
+    const auto length = static_cast<float>(std::sqrt(x * x + y * y + z * z));
+    return {v.x / length, v.y / length, v.z / length};
+}
 
 // The per-vertex search: for every vertex, every face in ascending order.
 std::vector<Vec3> searchNormals(const std::vector<Vec3>& p, const std::vector<Triangle>& faces) {

@@ -2,6 +2,8 @@
 // Smoothing-group normals and the draw mesh of objects with material groups, on meshes
 // built in memory.
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <map>
 #include <random>
 #include <tuple>
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "mesh3ds/crease_normals.h"
 #include "mesh3ds/draw_mesh.h"
 #include "face_group_files.h"
 #include "import3ds/model_importer.h"
@@ -130,6 +133,73 @@ TEST(SmoothingNormals, RandomMasksOnAGridFollowTheDefinition) {
     for (size_t f = 0; f < layout.faces.size() / 3; ++f) layout.masks->push_back(choices[random() % 7]);
     const MeshObject& grid = addSceneObject(t.model, scene);
     expectCornersFollowTheDefinition(grid, layout.masks->data());
+}
+
+// Where every face has the same mask, nothing splits and the smoothing-group normals are
+// the import's vertex normals to the bit: the same sums, in the same order, made unit by
+// the same arithmetic. A bumpy grid of 23 x 19 vertices, so that the unit pass ends on
+// vertices left over from its packed steps.
+TEST(SmoothingNormals, OneMaskForAllGivesTheImportsNormalsBitForBit) {
+    for (const uint32_t mask : {1u, 0x80000000u, 0xffffffffu}) {
+        OwnedModel t;
+        Scene scene = meshScene();
+        SceneObject& layout = scene.objects[0];
+        const int w = 22, h = 18;
+        std::mt19937 random(mask);
+        std::uniform_real_distribution<float> bump(-0.7f, 0.7f);
+        for (int y = 0; y <= h; ++y)
+            for (int x = 0; x <= w; ++x)
+                layout.positions.insert(layout.positions.end(), {float(x) * 0.37f, float(y) * 1.3f, bump(random)});
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const auto v = static_cast<uint16_t>(y * (w + 1) + x);
+                const auto up = static_cast<uint16_t>(v + w + 1);
+                layout.faces.insert(layout.faces.end(), {v, static_cast<uint16_t>(v + 1), up});
+                layout.faces.insert(layout.faces.end(),
+                                    {static_cast<uint16_t>(v + 1), static_cast<uint16_t>(up + 1), up});
+            }
+        MeshObject& grid = addSceneObject(t.model, scene);
+        const std::vector<uint32_t> masks(static_cast<size_t>(grid.faceCount), mask);
+        SmoothedCorners corners;
+        ASSERT_TRUE(smoothingGroupNormals(grid, masks.data(), corners));
+        ModelImporter importer;
+        importer.setLog(nullptr);
+        importer.buildVertexNormals(t.model);
+        ASSERT_EQ(corners.vertexCount, static_cast<uint32_t>(grid.vertexCount)) << "mask " << mask;
+        EXPECT_EQ(corners.cornerVertex, nullptr);
+        for (int32_t v = 0; v < grid.vertexCount; ++v)
+            ASSERT_EQ(std::memcmp(&corners.normals[size_t(v)], &grid.normals[v], sizeof(Vec3)), 0)
+                << "mask " << mask << " vertex " << v << ": " << corners.normals[size_t(v)].x << " " << grid.normals[v].x;
+    }
+}
+
+// Both corner-normal passes make their sums unit with the same rule: a sum with no
+// direction (a vertex no face uses, a face of zero area, a face with an infinite corner)
+// gives (0, 0, 0), never NaN; a sum far too large for its squares in float, but finite,
+// still gives its unit normal. The quad's four draw vertices fill one packed step.
+TEST(CornerNormals, SumsWithoutADirectionGiveZeroAndHugeOnesStayUnit) {
+    const float big = 1e19f, inf = std::numeric_limits<float>::infinity();
+    OwnedModel t;
+    Scene scene = meshScene();
+    scene.objects[0].positions = {0, 0, 0, big, 0, 0, big, big, 0, 0, big, 0,  // quad facing +z
+                                  5, 5, 5, 6, 6, 6, 7, 7, 7,                   // zero area
+                                  9, 9, 9,                                     // used by no face
+                                  1, 0, 0, inf, 0, 0, 0, 1, 0};                // an infinite corner
+    scene.objects[0].faces = {0, 1, 2, 0, 2, 3, 4, 5, 6, 8, 9, 10};
+    const MeshObject& object = addSceneObject(t.model, scene);
+    const std::vector<uint32_t> masks(4, 1);
+    SmoothedCorners smoothed, creased;
+    ASSERT_TRUE(smoothingGroupNormals(object, masks.data(), smoothed));
+    ASSERT_TRUE(creaseAngleNormals(object, DEFAULT_CREASE_DEGREES, creased));
+    for (const SmoothedCorners* corners : {&smoothed, &creased}) {
+        ASSERT_EQ(corners->vertexCount, 11u);
+        for (uint32_t d = 0; d < corners->vertexCount; ++d) {
+            const Vec3 n = corners->normals[d];
+            const Vec3 expected = d < 4 ? Vec3{0, 0, 1} : Vec3{0, 0, 0};
+            EXPECT_TRUE(near(n, expected, 1e-6f)) << (corners == &smoothed ? "smoothing" : "crease") << " draw vertex "
+                                                  << d << ": " << n.x << " " << n.y << " " << n.z;
+        }
+    }
 }
 
 TEST(SmoothingNormals, ManyDistinctMasksAroundOneVertexStayBounded) {
