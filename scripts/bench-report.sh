@@ -36,7 +36,7 @@ run() {  # binary, filter
     --benchmark_out="$out/$1.json" --benchmark_out_format=json >"$out/$1.txt" 2>&1
 }
 run bench_import '^((import|rawread)/(fifty|fifty_textured|fifty_plain|limit|tiny|s3d:(cube|sphere|xyz|wtf)\.3ds)|stdio_open_read_close/tiny|(touch|zero|populate)_fresh/.*|touch_fresh_huge/.*)$'
-run bench_normals '.'
+run bench_normals '^(normals|gather_corners)/'
 run bench_bitmap '.'
 have_render=0
 if [ -x "$build/bench/bench_render" ]; then run bench_render '.'; have_render=1; fi
