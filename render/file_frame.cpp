@@ -49,8 +49,7 @@ void placeOrbitCamera(const OrbitCamera& camera, int width, int height) {
     cameraPlanes(camera, nearPlane, farPlane);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(CAMERA_FIELD_OF_VIEW, static_cast<double>(width) / static_cast<double>(height), nearPlane,
-                   farPlane);
+    gluPerspective(CAMERA_FIELD_OF_VIEW, static_cast<double>(width) / static_cast<double>(height), nearPlane, farPlane);
     glMatrixMode(GL_MODELVIEW);
     // Identity here: the lights' directions are taken in eye coordinates, so they turn with
     // the camera.

@@ -34,9 +34,9 @@ float spinAngleAtFrame(uint64_t frame) {
 }
 
 void placeCamera() {
-    gluLookAt(0.0, 1.5, 50.0,   // eye
-              0.0, 0.5, 0.0,    // centre
-              0.0, 1.0, 0.0);   // up
+    gluLookAt(0.0, 1.5, 50.0,  // eye
+              0.0, 0.5, 0.0,   // centre
+              0.0, 1.0, 0.0);  // up
 }
 
 namespace {

@@ -147,8 +147,8 @@ inline void fourUnitNormals(const NormalSum* sums, Vec3* normals) {
         const __m128d squares = _mm_add_pd(_mm_add_pd(_mm_mul_pd(da, da), _mm_mul_pd(db, db)), _mm_mul_pd(dc, dc));
         return _mm_cvtpd_ps(_mm_sqrt_pd(squares));
     };
-    const __m128 lengths = _mm_movelh_ps(length(x, y, z), length(_mm_movehl_ps(x, x), _mm_movehl_ps(y, y),
-                                                                 _mm_movehl_ps(z, z)));
+    const __m128 lengths =
+        _mm_movelh_ps(length(x, y, z), length(_mm_movehl_ps(x, x), _mm_movehl_ps(y, y), _mm_movehl_ps(z, z)));
     x = divideByLength<rule>(x, lengths);
     y = divideByLength<rule>(y, lengths);
     z = divideByLength<rule>(z, lengths);
