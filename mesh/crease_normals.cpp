@@ -42,13 +42,15 @@ bool creaseAngleNormals(const MeshObject& object, float creaseDegrees, SmoothedC
     std::unique_ptr<uint32_t[]> cornerVertex(new (std::nothrow) uint32_t[3 * faceCount]);
     std::unique_ptr<NormalSum[]> sums(new (std::nothrow) NormalSum[3 * faceCount]);  // per corner
     std::unique_ptr<int32_t[]> clusterOf(new (std::nothrow) int32_t[3 * faceCount]);
-    // At most one draw vertex per vertex and one per corner beyond it; a vertex no face uses
-    // keeps a zero sum, so (0, 0, 0).
-    std::unique_ptr<NormalSum[]> drawSums(new (std::nothrow) NormalSum[vertexCount + 3 * faceCount]());
+    // At most one draw vertex per vertex and one per corner beyond it. Only the vertices'
+    // own slots start at zero (a vertex no face uses keeps it, so (0, 0, 0)); a split-off
+    // slot is written when it is made, so the pages of the many never made stay untouched.
+    std::unique_ptr<NormalSum[]> drawSums(new (std::nothrow) NormalSum[vertexCount + 3 * faceCount]);
     std::unique_ptr<int32_t[]> splitSource(new (std::nothrow) int32_t[3 * faceCount]);
     if ((faceCount > 0 && (!area || !direction || !around || !cornerVertex || !sums || !clusterOf || !splitSource)) ||
         !start || !drawSums)
         return false;
+    for (size_t v = 0; v < vertexCount; ++v) drawSums[v] = {0, 0, 0, 0};
 
     for (size_t f = 0; f < faceCount; ++f) {
         const int32_t* v = object.faces[f].vertex;
