@@ -153,7 +153,8 @@ private:
         for (const uint32_t* g = first; g != last; ++g) {
             const uint32_t mask = masks_[*g];
             if (mask == 0) {
-                if (g >= stop) assign(*g, v, newDrawVertex(v, normal_kernel::sumOf(faceTerm(object_, object_.faces[*g]))));
+                if (g >= stop)
+                    assign(*g, v, newDrawVertex(v, normal_kernel::sumOf(faceTerm(object_, object_.faces[*g]))));
                 continue;
             }
             NormalSum sum{0, 0, 0, 0};

@@ -25,8 +25,7 @@ bool plainScene(const SceneEvaluation& scene, int32_t objectCount) {
 
 bool sceneKeepsFileAxes(FileAnimation& animation, const Model& model) {
     animation.prepared = animation.scene.prepare(model);
-    return animation.prepared &&
-           (!plainScene(animation.scene, model.objectCount) || animation.scene.cameraCount() > 0);
+    return animation.prepared && (!plainScene(animation.scene, model.objectCount) || animation.scene.cameraCount() > 0);
 }
 
 void prepareFileAnimation(FileAnimation& animation, const Model& model, const GpuMesh& mesh) {

@@ -56,8 +56,7 @@ void resizeView(int width, int height) {
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(FIELD_OF_VIEW, static_cast<GLdouble>(width) / static_cast<GLdouble>(height),
-                   NEAR_PLANE, FAR_PLANE);
+    gluPerspective(FIELD_OF_VIEW, static_cast<GLdouble>(width) / static_cast<GLdouble>(height), NEAR_PLANE, FAR_PLANE);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }

@@ -104,7 +104,8 @@ void placeByMatrix(SceneObject& mesh, const MeshAxes& matrix) {
     mesh.meshMatrix = matrix;
     for (size_t v = 0; v < mesh.positions.size(); v += 3) {
         const float x = mesh.positions[v], y = mesh.positions[v + 1], z = mesh.positions[v + 2];
-        for (size_t r = 0; r < 3; ++r) mesh.positions[v + r] = matrix[r] * x + matrix[3 + r] * y + matrix[6 + r] * z + matrix[9 + r];
+        for (size_t r = 0; r < 3; ++r)
+            mesh.positions[v + r] = matrix[r] * x + matrix[3 + r] * y + matrix[6 + r] * z + matrix[9 + r];
     }
 }
 

@@ -190,7 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, HostileKeyframer,
     ::testing::Values(
         HostileCase{"Valid", [](Scene&) {}, {-1, 0, 1}, {1, 1, 1}},
-        HostileCase{"UnknownParentGoesToRoot", [](Scene& s) { s.keyframer->nodes[2].parent = 40; }, {-1, 0, -1}, {1, 1, 1}},
+        HostileCase{
+            "UnknownParentGoesToRoot", [](Scene& s) { s.keyframer->nodes[2].parent = 40; }, {-1, 0, -1}, {1, 1, 1}},
         HostileCase{"OwnParent", [](Scene& s) { s.keyframer->nodes[1].parent = 1; }, {-1, -1, 1}, {1, 1, 1}},
         // A -> C -> B -> A: the walk from A breaks the link that closes the loop.
         HostileCase{"CycleBroken", [](Scene& s) { s.keyframer->nodes[0].parent = 2; }, {2, -1, 1}, {1, 1, 1}},
@@ -199,15 +200,21 @@ INSTANTIATE_TEST_SUITE_P(
                         s.keyframer->nodes[1].id = 0;
                         s.keyframer->nodes[2].parent = 0;
                     },
-                    {-1, 0, 0}, {1, 1, 1}},
+                    {-1, 0, 0},
+                    {1, 1, 1}},
         HostileCase{"NoIdsNumberedInOrder",
                     [](Scene& s) {
                         for (KfNode& n : s.keyframer->nodes) n.id = -1;
                     },
-                    {-1, 0, 1}, {1, 1, 1}},
+                    {-1, 0, 1},
+                    {1, 1, 1}},
         HostileCase{"KeyCountCutToTheChunk",
-                    [](Scene& s) { s.keyframer->nodes[1].position.declaredKeys = 1000000000; }, {-1, 0, 1}, {1, 1, 1}},
-        HostileCase{"KeyCountBelowKeys", [](Scene& s) { s.keyframer->nodes[1].position.declaredKeys = 0; }, {-1, 0, 1},
+                    [](Scene& s) { s.keyframer->nodes[1].position.declaredKeys = 1000000000; },
+                    {-1, 0, 1},
+                    {1, 1, 1}},
+        HostileCase{"KeyCountBelowKeys",
+                    [](Scene& s) { s.keyframer->nodes[1].position.declaredKeys = 0; },
+                    {-1, 0, 1},
                     {1, 0, 1}},
         HostileCase{"KeyCutShort",
                     [](Scene& s) {
@@ -218,7 +225,8 @@ INSTANTIATE_TEST_SUITE_P(
                         s.keyframer->nodes[0].position.keys.push_back(k);
                         s.keyframer->nodes[0].position.declaredKeys = 2;
                     },
-                    {-1, 0, 1}, {1, 1, 1}}),
+                    {-1, 0, 1},
+                    {1, 1, 1}}),
     [](const ::testing::TestParamInfo<HostileCase>& row) { return std::string(row.param.name); });
 
 TEST(Keyframer, SafetyPassBreaksACycleMadeInMemory) {

@@ -225,8 +225,8 @@ const char* importWithMaterialDetails(const uint8_t* data, size_t size, const Im
     options.keepMaterialDetails = true;
     importWith(data, size, options, model, out);
     // The detail records count against no limit here, so the outcome must be the same.
-    const char* problem =
-        checkAsPlain(model, size, out, plain, "material details changed the outcome", "material details changed the model");
+    const char* problem = checkAsPlain(model, size, out, plain, "material details changed the outcome",
+                                       "material details changed the model");
     if (!problem && model.materialDetails) {
         if (model.materialDetails->count != model.materialCount) problem = "detail list not one record per material";
         for (int32_t i = 0; !problem && i < model.materialDetails->count; ++i) {

@@ -435,7 +435,6 @@ private:
     std::vector<uint8_t> pending_;
 };
 
-
 bool writeBytesWhole(const std::string& path, const uint8_t* data, size_t size, std::string& error) {
     return writeFileWhole(
         path, [&](FILE* file) { return size == 0 || std::fwrite(data, 1, size, file) == size; }, error);

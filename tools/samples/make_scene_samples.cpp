@@ -19,7 +19,7 @@ constexpr float PI = 3.14159265f;
 
 // A box from (x0, y0, z0) to (x1, y1, z1) in the mesh's own axes, faces wound outward.
 SceneObject box(const std::string& name, const std::string& material, float x0, float y0, float z0, float x1, float y1,
-           float z1) {
+                float z1) {
     SceneObject m;
     m.smoothing = false;
     m.name = name;

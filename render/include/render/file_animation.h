@@ -18,9 +18,9 @@ struct FileAnimation {
     bool prepared = false;  // the scene holds the model's keyframer (sceneKeepsFileAxes)
     bool active = false;    // draw instances; false: the plain mesh
     bool playing = false;
-    double frame = 0;       // the frame shown
-    int lastMs = 0;         // when the frame last advanced (GLUT time) while playing
-    int camera = -1;        // the file's camera looked through; -1 the free camera
+    double frame = 0;                  // the frame shown
+    int lastMs = 0;                    // when the frame last advanced (GLUT time) while playing
+    int camera = -1;                   // the file's camera looked through; -1 the free camera
     std::vector<uint32_t> firstBatch;  // per object, into the mesh's batches
     std::vector<uint32_t> batchCount;
 };
@@ -40,7 +40,8 @@ ModelBounds sceneBounds(const FileAnimation& animation, const import3ds::Model& 
 
 // Draws every instance (modelview as the caller set it), faces of mirrored instances wound
 // the other way.
-void drawFileInstances(const FileAnimation& animation, const import3ds::Model& model, const GpuMesh& mesh, bool textures);
+void drawFileInstances(const FileAnimation& animation, const import3ds::Model& model, const GpuMesh& mesh,
+                       bool textures);
 
 // Moves to `frame` within the file's segment (wrapping past its ends) and evaluates there.
 void showFrame(FileAnimation& animation, double frame);

@@ -14,9 +14,9 @@
 struct FileScene {
     import3ds::Model model;
     GpuMesh mesh;
-    ModelBounds bounds;      // of the vertices that faces use
-    bool endedEarly = false; // the import stopped early (the file ended inside a chunk, or memory
-                             // ran out); the scene holds what came before
+    ModelBounds bounds;       // of the vertices that faces use
+    bool endedEarly = false;  // the import stopped early (the file ended inside a chunk, or memory
+                              // ran out); the scene holds what came before
     bool loaded = false;
     MaterialDrawing materials;  // what the materials say, for drawWithMaterials
     // The keyframer's instances and animation (render/file_animation.h).

@@ -20,8 +20,8 @@ struct OrbitCamera {
     double radius = 1;             // the model's framing radius, always > 0
     double yaw = CAMERA_START_YAW;
     double pitch = CAMERA_START_PITCH;
-    double distance = 1;           // eye to target
-    double framedDistance = 1;     // the distance that frames the model
+    double distance = 1;        // eye to target
+    double framedDistance = 1;  // the distance that frames the model
 };
 
 // The view that makes the model's sphere fill most of a picture of the given aspect

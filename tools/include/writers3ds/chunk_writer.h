@@ -81,7 +81,7 @@ struct SceneObject {
     std::optional<std::vector<uint32_t>> masks = std::nullopt;  // its masks; unset: 1 for each face
     // MESH_MATRIX, after the texture coordinates; the positions are stored already placed by it.
     std::optional<MeshAxes> meshMatrix = std::nullopt;
-    uint16_t edgeFlags = 7;          // the flags word after each face's corners
+    uint16_t edgeFlags = 7;  // the flags word after each face's corners
 };
 
 // Cameras, lights and the keyframer block's nodes, tracks and keys: what places the meshes
@@ -104,9 +104,9 @@ struct KfLight {
 
 struct KfKey {
     uint32_t frame = 0;
-    uint16_t flags = 0;                 // KEY_* bits; a float is written for each bit set
-    std::array<float, 5> params = {};   // tension, continuity, bias, ease to, ease from
-    std::vector<float> value;           // 3 floats (position, scale), 4 (angle, axis), 1 (fov, roll)
+    uint16_t flags = 0;                // KEY_* bits; a float is written for each bit set
+    std::array<float, 5> params = {};  // tension, continuity, bias, ease to, ease from
+    std::vector<float> value;          // 3 floats (position, scale), 4 (angle, axis), 1 (fov, roll)
 };
 
 struct KfTrack {
@@ -120,7 +120,7 @@ struct KfNode {
     uint16_t chunk = 0xB002;  // object node; 0xB003 camera, 0xB004 target, 0xB005 light ...
     int32_t id = -1;          // node id chunk; -1: none
     std::string name;
-    std::string instance;     // instance name chunk when not empty
+    std::string instance;  // instance name chunk when not empty
     uint16_t parent = 0xFFFF;
     bool hasPivot = false;
     std::array<float, 3> pivot = {};
@@ -146,9 +146,9 @@ struct Scene {
     // editor block opens with the materials.
     bool versionChunks = true;
     std::optional<SceneKeyframer> keyframer = std::nullopt;  // unset: no keyframer block
-    std::vector<KfCamera> cameras = {};  // named objects after the meshes
-    std::vector<KfLight> lights = {};    // named objects after the cameras
-    std::optional<float> masterScale = 1.0f;  // with the version chunks; unset: no master scale
+    std::vector<KfCamera> cameras = {};                      // named objects after the meshes
+    std::vector<KfLight> lights = {};                        // named objects after the cameras
+    std::optional<float> masterScale = 1.0f;                 // with the version chunks; unset: no master scale
 };
 
 // PRIMARY { FILE_VERSION, EDITOR_BLOCK { mesh version, master scale, materials, meshes,
